@@ -1,0 +1,228 @@
+#pragma once
+
+#include "definitiontables.h"
+#include "mythread.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class ComPort;
+class MyProgressDialog;
+class OperationBin;
+class Page;
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QSettings;
+class QTabWidget;
+class Ui_MainWindowClass;
+class XmlDefinition;
+namespace Platform { class HelpView; }
+
+// The current directory followed directly by name; name begins with "/".
+QString getWorkingDirPath(const QString &name);
+
+// TKV-05's only window. The constructor runs the whole start-up: settings, placement, the language
+// table, the form, the port and image objects, the connections, the pollers' first runs, the
+// language choice (which shows the window, or ends the program when no language is chosen) and the
+// refill of the port box. It returns with the window shown.
+//
+// Settings: "Tkv.ini" in the working directory, keys AppWinPos, SelectedPort, ComPorts, Language.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(const QRect &desktop);
+    ~MainWindow() override;
+
+    // Size of the window's client area; it cannot be resized.
+    static constexpr int ClientWidth = 800;
+    static constexpr int ClientHeight = 600;
+
+signals:
+    void sendTMkeySerialNumber(QString TMKeySerialNumber);
+    void stateMenu(bool state);
+    void helpActionState(bool state);
+    void currentAction(QAction *action);
+    void saveTMTable();
+
+public slots:
+    void saveWinPos();
+    void setInterface(int lng);
+
+    // Menu commands, their shortcuts and the action states.
+    void subMenuActionSlot(QAction *action);
+    void showInstruction();
+    void deleteSystem();
+    void backTo();
+    void aboutProgram();
+    void appExit();
+    void editComboBox();
+    void clearStatus();
+    void setState(bool state);
+    void enableHelpAction(bool state);
+    void enableDeleteAction(bool state);
+
+    // Ports and memory buttons.
+    void availableComPorts();
+    void recongnizeDevice(QString com);
+    void connectDisconnectPort();
+    void deviceUnplugged();
+    void setSlaveAddressA0();
+    void setSlaveAddressA2();
+    void setSlaveAddressA4();
+    void updateButtonsPosition();
+    void showUnpDevWar();
+    void penUnplugged();
+    void currentTabWidget(int index);
+
+    // Model recognition.
+    QString getXMLFileName(int switch_Device_File);
+    void getActualXmlFile();
+    void updateButtonsConnectionState();
+
+    // Receive and Send.
+    void getDataFromEEprom();
+    void writeDataToEEprom();
+    void setProgress(int progress);
+
+    // Image files.
+    void getDataFromBinFile();
+    void saveBinaryFile();
+    void saveBinFileAs();
+    void errorWriteFile();
+
+    // Page set.
+    void creatPages();
+    void updatePagesQuestion(int number);
+    void updateTables();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend class MainWindowProbe;
+
+    // Start-up and lifetime.
+    void openSettings();
+    void placeWindow(const QRect &desktop);
+    void buildLanguageLists();
+    void setInitialWidgetStates();
+    void setFocusOrder();
+    void refillPortBox();
+    void checkWindowsVersion();
+
+    // Language step.
+    void chooseLanguage(const QStringList &names, const QStringList &flagPaths);
+    void applyInterfaceTexts(int language);
+    void addMenuAction(const QString &objectName, const QString &text, bool enabled, bool separator);
+    void makeShortcuts(const QString &value);
+    QString guiValue(int block, int row) const;
+    QString guiKey(int block, int row) const;
+
+    // Help views, menu commands and window events.
+    void createHelpBrowser(const QString &page);
+    void showHelpPage(const QString &page);
+    QAction *menuAction(const QString &objectName) const;
+    void emitEnabledAction(const QString &objectName);
+    bool askDoNotSave();
+    void showAboutBox();
+    void playSound();
+
+    // Model recognition, transfers, image files and the page set.
+    void showModelChoiceDialog(const QStringList &fileNames, const QString &title);
+    void transferWithProgress(const QString &label, int kind);
+    void pagesAfterReceive();
+    void pagesAfterLoad(const QString &fileName);
+    void buildPages();
+    void deletePages();
+    void linkPageItems();
+    void deletePagesToUpdate();
+    void rebuildPages();
+
+    // Start-up and lifetime.
+    QSettings *settings = nullptr;
+    QString selectedPortText;
+    Ui_MainWindowClass *ui = nullptr;
+    ComPort *port = nullptr;
+    OperationBin *memoryImage = nullptr;
+    XmlDefinition *guiReader = nullptr;
+    const GuiValues *guiValues = nullptr;
+    const GuiKeys *guiKeys = nullptr;
+    QStringList languageNames;
+    QStringList languageFlags;
+    QStringList languageEnabled;
+    QStringList languageNoAskTexts;
+    QStringList portList;
+    MyThread bankPoller;
+    MyThread1 keyPoller;
+
+    // Interface texts of the applied language, by the key of their row.
+    int languageIndex = 0;
+    QString connectText;
+    QString disconnectText;
+    QString BUTTON_CANCEL_S_R_D;
+    QString WARNING_MEM_SIZE;
+    QString WARNING_UNPLUGGED_DEV;
+    QString WARNING_UNPLUGGED_PEN;
+    QString ERROR_MESSAGE;
+    QString FILE_WRITE_ERROR;
+    QString ASK_OVERWRITE_FILE;
+    QString ASK_DATA_NOT_SAVED;
+    QString SEND_DATA_MESSAGE;
+    QString RECEIVE_DATA_MESSAGE;
+    QString ID_NOTFOUND_MESSAGE;
+    QString UPADTE_PAGES_MESSAGE;
+    QString CREATE_PAGES_MESSAGE;
+    QString COPYING_DATA_MESSAGE;
+    QString APP_HELP;
+    QString ABOUT_MESSAGE;
+    QString SUFFIX;
+
+    // Help views.
+    Platform::HelpView *startHelpView = nullptr;
+    Platform::HelpView *helpView = nullptr;
+    bool helpViewCreated = false;
+    bool helpViewNavigated = false;
+
+    // Ports and memory buttons.
+    QString probeAddress;
+    QString transferAddress;
+
+    // Model recognition and transfers.
+    int identifierSource = 0;
+    QString memSize;
+    QString definitionFilePath;
+    QComboBox *modelChoiceBox = nullptr;
+    QString chosenFileName;
+    QString imageFileName;
+    QByteArray receiveBuffer;
+    MyProgressDialog *transferDialog = nullptr;
+
+    // Page set.
+    XmlDefinition *pageDefinition = nullptr;
+    QTabWidget *pageTabWidget = nullptr;
+    QLineEdit *statusLine = nullptr;
+    int pageCount = 0;
+    PageKindList pageKindTable;
+    QList<Page *> pages;
+    QList<int> treePageIndexes;
+    QList<int> tablePageIndexes;
+    Page *firstTreePage = nullptr;
+    QString flatUpStairsAddress;
+    QString shiftRangeAddress;
+    QString flatMaxAddress;
+    QString flatMinAddress;
+    QString blocNumberAddress;
+    QStringList specialFlatAddresses;
+    QString modelHelpPage;
+    int pageToShow = 0;
+    bool pagesBuilt = false;
+    bool hasPageTabs = false;
+};
