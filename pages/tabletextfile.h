@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QIODevice;
+
+// The text file format of table pages, in which a table's rows are exported and imported and the
+// key-table extractor writes its key tables:
+//
+//   *****<title>*****                     CR LF
+//   field TAB field TAB ... field TAB      CR LF   one line per table row, every field followed by TAB
+//   End Of Table <kind>                            no line end after it
+//
+// The text is UTF-8 without byte-order mark (the local 8-bit encoding of this system). A reader
+// takes LF or CR LF as line end; a line's fields are the texts that a TAB ends (text after the
+// last TAB belongs to no field); the end line is the first line, the title line included, that
+// contains "End Of Table" in any letter case; every line between the title and the end line is one
+// row, a blank line a row without fields; what follows the end line is not read.
+namespace TableTextFile {
+
+// A larger file is no table text file: the largest table (4999 rows of 15 fields) takes a few MiB.
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+// The end line of a table kind (1 lock codes, 2 keys, 3 names); empty for any other kind.
+QString endLine(int tableKind);
+
+// Writes the whole text to the device; true when the device took every byte.
+bool write(QIODevice &device, const QString &title, const QVector<QStringList> &rows, int tableKind);
+
+// The fields of one line (without its line end).
+QStringList splitFields(const QString &line);
+bool isEndLine(const QString &line);
+
+struct ReadResult {
+    enum Status {
+        Ok,
+        Unreadable, // the device could not be read: reason
+        TooLarge,   // more than MaxFileSize bytes: reason
+        NotUtf8,    // badLine holds bytes that are not UTF-8
+        NoEndLine   // the text ends without its end line: badLine is its last line
+    };
+    Status status = Unreadable;
+    QVector<QStringList> rows;
+    // The first bad line, 1-based (the title is line 1), and its text; 0 when there is none.
+    int badLine = 0;
+    QString badLineText;
+    QString reason;
+};
+
+// Reads a whole table text from an open device.
+ReadResult read(QIODevice &device);
+
+// The file line (1-based) that holds data row index (0-based).
+inline int lineOfRow(int index) { return index + 2; }
+
+// A line as a message shows it: its number, then its text with the fields set apart.
+QString describeLine(int lineNumber, const QString &text);
+
+}
+
+// A text as the name of a file in the current folder: "/", "\" and control characters become "_",
+// so that a proposed file name never names a folder.
+QString proposedFileName(const QString &text);
