@@ -104,6 +104,32 @@ bool endsInUnfinishedWriteReply(const QByteArray &raw)
 // The longest write command, its carriage return included: "wr:", a slave text, "@", the address
 // field, ",", 32 data digits and "\r".
 constexpr int LongestWriteCommand = 44;
+// The data digits next to either end of a write's echo that mark it as the echo (see
+// ComPort::hear): no other text holds the data of a block this port sent there.
+constexpr int EchoMarkDigits = 8;
+
+// What of a write command's echo (in small letters, its carriage return included) shows that the
+// interface echoes: the whole echo; and where its data has EchoMarkDigits digits or more, its head
+// ("wr:", slave, "@", address, ",") with the first of them, and the last of them with the carriage
+// return. An echo split in two anywhere leaves one of these whole in one piece.
+QByteArrayList echoMarks(const QByteArray &echo)
+{
+    QByteArrayList marks{echo};
+    const int dataAt = echo.indexOf(',') + 1;
+    if (dataAt > 0 && echo.size() - 1 - dataAt >= EchoMarkDigits)
+        marks << echo.left(dataAt + EchoMarkDigits) << echo.right(EchoMarkDigits + 1);
+    return marks;
+}
+
+// Whether a write reply's text (carriage returns and NUL bytes removed) ends in the first characters
+// of "*erwr", letter case aside: the rest of a failure may still be on its way.
+bool endsInWriteErrorStart(const QString &text)
+{
+    static const QLatin1String failure("*erwr");
+    const int star = text.lastIndexOf(QLatin1Char('*'));
+    return star >= 0 && text.size() - star < failure.size()
+           && failure.startsWith(text.midRef(star), Qt::CaseInsensitive);
+}
 
 // Whether a reply begins with the echo of another block command than cmd: another memory, another
 // address, for a read another count, for a write other data (letter case aside). The reply to an
@@ -118,44 +144,48 @@ bool echoesOtherCommand(const QByteArray &reply, const QByteArray &cmd)
     return start.compare(QString::fromLatin1(echo.left(length)), Qt::CaseInsensitive) != 0;
 }
 
-// Whether the text from "from" on, right after a write command's whole echo, answers it: the echo's
-// line end, then nothing but line ends and blanks before "ok". An echo cut off before its line end,
-// followed by the held-up "ok" of an earlier write, is no answer: this write may have been lost.
+// Whether the text from "from" on, right after a write command's whole echo, answers it: the line
+// feed that follows the echo's carriage return, then nothing but line feeds and blanks before "ok".
+// The carriage return itself is no answer: the interface ends its echo with both (a read reply
+// has one character between the echo's carriage return and its "**"), so an echo cut off after
+// its last digit or after its carriage return, followed by the held-up "ok" of an earlier write,
+// may be a write that was lost.
 bool answersEcho(const QString &text, int from)
 {
     int answer = from;
-    bool lineEnd = false;
+    bool lineFeed = false;
     for (; answer < text.size() && (text.at(answer) == QLatin1Char('\n') || text.at(answer) == QLatin1Char(' '));
          ++answer)
-        lineEnd = lineEnd || text.at(answer) == QLatin1Char('\n');
-    return lineEnd && text.midRef(answer, 2).compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0;
+        lineFeed = lineFeed || text.at(answer) == QLatin1Char('\n');
+    return lineFeed && text.midRef(answer, 2).compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0;
 }
 
-// A write attempt's reply, read once into what its checks need. The text is the reply without
-// carriage returns and NUL bytes, so that a NUL on the line hides neither an echo nor what follows.
+// A write attempt's reply, read once into what its checks need. Every member is read from one text:
+// the reply without carriage returns and NUL bytes, so that a NUL on the line hides neither an echo
+// nor what follows.
 struct WriteReply {
     QString text;
-    bool silent = false;         // nothing came but carriage returns
-    bool failed = false;         // "*erwr": the memory did not take the write
+    bool silent = false;         // nothing came but carriage returns and NUL bytes
+    bool failed = false;         // "*erwr", or its first characters at the end: the memory did not take the write
     bool namesMemory = false;    // the slave text
     bool otherCommand = false;   // begins with the echo of another command
     bool taken = false;          // holds this attempt's "ok"
 
-    // A reply counts as written only with this attempt's "ok" and never with "*erwr". From an
-    // interface that echoes its write commands the "ok" must answer the command's own echo
-    // (answersEcho): a bare "ok" may be the held-up answer of an earlier write that the memory
-    // stored while this one was lost. From an interface that has never echoed a write, an "ok" in a
-    // reply that holds no echo counts; one that holds this command's echo is read as from an echoing
-    // interface.
+    // A reply counts as written only with this attempt's "ok" and never with "*erwr", nor where the
+    // first characters of one end it. From an interface that echoes its write commands the "ok" must
+    // answer the command's own echo, its data included (answersEcho): a bare "ok" may be the held-up
+    // answer of an earlier write that the memory stored while this one was lost. From an interface
+    // that has never echoed a write, an "ok" in a reply that holds no echo counts; one that holds
+    // this command's echo is read as from an echoing interface. Letter case counts nowhere.
     WriteReply(const QByteArray &raw, const QByteArray &cmd, const QString &slave, bool echoing)
     {
         QByteArray bytes = withoutCarriageReturns(raw);
-        silent = bytes.isEmpty();
         bytes.replace('\0', QByteArray());
         text = QString::fromLatin1(bytes);
-        failed = text.contains(QLatin1String("*erwr"), Qt::CaseInsensitive);
+        silent = text.isEmpty();
+        failed = text.contains(QLatin1String("*erwr"), Qt::CaseInsensitive) || endsInWriteErrorStart(text);
         namesMemory = text.contains(slave, Qt::CaseInsensitive);
-        otherCommand = echoesOtherCommand(bytes, cmd);
+        otherCommand = echoesOtherCommand(text.toLatin1(), cmd);
         const QString echo = QString::fromLatin1(withoutCarriageReturns(cmd));
         const int at = text.indexOf(echo, 0, Qt::CaseInsensitive);
         if (failed)
@@ -297,11 +327,14 @@ QByteArray ComPort::readWaiting(QextSerialPort *port)
     return bytes;
 }
 
-// Whether the interface echoes its write commands is learnt from the whole echo of a write command
-// this port has sent since it was opened, up to its carriage return, wherever it is read: in a block
-// reply taken or not, the rest read while the line settles, a scan's reply, bytes discarded, an echo
-// read in pieces. Noise shaped like an echo (its head, or a write no one sent) teaches nothing, so
-// that it never makes a later bare "ok" suspect.
+// Whether the interface echoes its write commands is learnt from what only the echo of a write
+// command this port has sent since it was opened can hold (echoMarks): the whole echo up to its
+// carriage return, its head with its first data digits, or its last data digits with its carriage
+// return. Wherever it is read: in a block reply taken or not, the rest read while the line settles,
+// a scan's reply, bytes discarded, pieces read one after the other. So an echo shown in part teaches
+// as well, and one split in two teaches by either piece, however much else came between them.
+// Noise shaped like an echo (its head alone, or a write no one sent) teaches nothing, so that it
+// never makes a later bare "ok" suspect.
 void ComPort::hear(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || m_echoesWrites)
@@ -309,27 +342,36 @@ void ComPort::hear(const QByteArray &bytes)
     QByteArray text = m_heardTail + bytes;
     text.replace('\0', QByteArray());
     text = text.toLower();
+    auto heard = [this](const QByteArray &piece) { return m_echoMarks.contains(piece); };
     for (int at = text.indexOf("wr:"); at >= 0 && !m_echoesWrites; at = text.indexOf("wr:", at + 1)) {
         const int end = text.indexOf('\r', at);
-        if (end < 0)
-            break;
-        m_echoesWrites = m_sentWrites.contains(text.mid(at, end + 1 - at));
+        const int headEnd = text.indexOf(',', at) + 1 + EchoMarkDigits;
+        m_echoesWrites = (end >= 0 && heard(text.mid(at, end + 1 - at)))
+                         || (headEnd > EchoMarkDigits && headEnd <= text.size() && heard(text.mid(at, headEnd - at)));
     }
+    for (int end = text.indexOf('\r', EchoMarkDigits); end >= 0 && !m_echoesWrites; end = text.indexOf('\r', end + 1))
+        m_echoesWrites = heard(text.mid(end - EchoMarkDigits, EchoMarkDigits + 1));
     m_heardTail = text.mid(text.lastIndexOf('\r') + 1).right(LongestWriteCommand);   // an echo not yet whole
 }
 
-// Until the interface is known to echo, the write commands sent are kept (as many as a memory of
-// the 16-bit address space has blocks: an echo held up longer never comes) to be told from noise.
+// Until the interface is known to echo, the write commands sent are kept by the marks of their echo
+// (as many commands as a memory of the 16-bit address space has blocks: an echo held up longer
+// never comes) to be told from noise.
 void ComPort::recordWrite(const QByteArray &cmd)
 {
     if (m_echoesWrites)
         return;
     const QByteArray echo = cmd.toLower();
-    if (m_sentWrites.contains(echo))
+    if (m_echoMarks.contains(echo))
         return;
-    if (m_sentOrder.size() >= MaxImageSize / BlockBytes)
-        m_sentWrites.remove(m_sentOrder.dequeue());
-    m_sentWrites.insert(echo);
+    if (m_sentOrder.size() >= MaxImageSize / BlockBytes) {
+        for (const QByteArray &mark : echoMarks(m_sentOrder.dequeue())) {
+            if (--m_echoMarks[mark] <= 0)
+                m_echoMarks.remove(mark);
+        }
+    }
+    for (const QByteArray &mark : echoMarks(echo))
+        ++m_echoMarks[mark];
     m_sentOrder.enqueue(echo);
 }
 
@@ -337,7 +379,7 @@ void ComPort::forgetWriteEchoes()
 {
     m_echoesWrites = false;
     m_heardTail.clear();
-    m_sentWrites.clear();
+    m_echoMarks.clear();
     m_sentOrder.clear();
 }
 

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QQueue>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -42,13 +42,16 @@ void setWaitFunction(WaitFunction wait);
 // two pieces could pass every check of a reply or lend a later block its "ok". A rest that does
 // not come within ReplyRestTimeoutMs leaves what came a wrong reply: the block is asked again.
 //
-// A write reply that holds "*erwr" never counts as written. Once the interface has echoed a write
-// command (learnt from the whole echo, data and line end included, of a write command this port has
-// sent since it was opened, wherever it is read: replies taken or not, the line settling, scans and
-// bytes discarded), a write reply is taken only when it holds its own command's whole echo and its
-// line end, answered by "ok": a bare "ok" may be the held-up answer of an earlier write, and the
-// memory may not hold this block. From an interface that has never echoed a write, an "ok" without
-// echo counts. NUL bytes in a write reply are passed over.
+// A write reply that holds "*erwr", or ends in its first characters, never counts as written. Once
+// the interface has shown that it echoes a write command (learnt from what only the echo of a write
+// command this port has sent since it was opened can hold: the whole echo up to its carriage return,
+// its head with its first 8 data digits, or its last 8 data digits with the carriage return; wherever
+// it is read: replies taken or not, the line settling, scans and bytes discarded, pieces apart), a
+// write reply is taken only when it holds its own command's whole echo, data included, and the line
+// feed after the echo's carriage return, answered by "ok": a bare "ok" may be the held-up answer of
+// an earlier write, and the memory may not hold this block. From an interface that has never echoed
+// a write, an "ok" without echo counts. Letter case counts nowhere; NUL bytes in a write reply are
+// passed over.
 //
 // A memory size that is not a whole number from 16 to 65536 sends nothing: the transfer ends at
 // once with the break set, and the size probe answers false.
@@ -141,7 +144,8 @@ private:
     // The interface has echoed a write command since the port was opened (in anything read on it).
     bool m_echoesWrites = false;
     QByteArray m_heardTail;   // an echo not yet whole at the end of what was last read
-    // Until then, the write commands sent (in small letters), and their order.
-    QSet<QByteArray> m_sentWrites;
+    // Until then, the marks of the echoes of the write commands sent (in small letters), each with
+    // the number of commands that have it, and the commands in their order.
+    QHash<QByteArray, int> m_echoMarks;
     QQueue<QByteArray> m_sentOrder;
 };

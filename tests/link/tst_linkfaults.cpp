@@ -40,9 +40,13 @@ struct Schedule {
     int delayMs = 25;
     int answerDelayMs = 0;
     bool inTurn = false;
+    bool capitals = false;   // every answer
     bool a2 = false;
     bool a4 = false;
     int reconnectAt = 0;   // the progress report at which the port is closed and opened again; 0: none
+    // A Send comes after a Send of other data to an interface that answers writes the other way, and
+    // the port closed and opened again between them.
+    bool otherInterfaceBefore = false;
     QList<FaultAt> faults;
 
     QString describe() const;
@@ -58,6 +62,7 @@ QString faultName(Fault fault)
     case Fault::Late: return QStringLiteral("late");
     case Fault::Split: return QStringLiteral("split");
     case Fault::Cut: return QStringLiteral("cut");
+    case Fault::CutNoise: return QStringLiteral("cut, a noise byte after");
     case Fault::Garbage: return QStringLiteral("garbage");
     case Fault::WrongMark: return QStringLiteral("wrong mark");
     case Fault::BadDigit: return QStringLiteral("bad digit");
@@ -72,6 +77,7 @@ QString faultName(Fault fault)
     case Fault::BareOkLost: return QStringLiteral("bare ok, not stored");
     case Fault::OtherBlock: return QStringLiteral("other block's reply");
     case Fault::OtherMemory: return QStringLiteral("other memory's reply");
+    case Fault::EarlierWrite: return QStringLiteral("an earlier write's answer, not stored");
     case Fault::UpperCase: return QStringLiteral("capitals");
     case Fault::Chatter: return QStringLiteral("line keeps talking");
     case Fault::OkHeldUp: return QStringLiteral("ok held up");
@@ -92,7 +98,10 @@ QString describeFault(const FaultAt &f)
     case Fault::Split:
         return text + QStringLiteral(" after %1 bytes, rest %2 ms later").arg(f.at).arg(f.lateMs);
     case Fault::Cut:
+    case Fault::CutNoise:
         return text + QStringLiteral(" after %1 bytes").arg(f.at);
+    case Fault::WriteError:
+        return f.at < 1 ? text : text + QStringLiteral(" split after %1 characters, rest %2 ms later").arg(f.at).arg(f.lateMs);
     case Fault::Repeat:
         return text + QStringLiteral(", again %1 ms later").arg(f.lateMs);
     case Fault::Garble:
@@ -120,10 +129,15 @@ QString Schedule::describe() const
         parts << QStringLiteral("every answer %1 ms late").arg(answerDelayMs);
     if (inTurn)
         parts << QStringLiteral("answers in turn");
+    if (capitals)
+        parts << QStringLiteral("answers in capitals");
     if (a2 || a4)
         parts << QStringLiteral("also %1").arg(QLatin1String(a2 && a4 ? "A2 and A4" : a2 ? "A2" : "A4"));
     if (reconnectAt > 0)
         parts << QStringLiteral("port closed and opened again at progress report %1").arg(reconnectAt);
+    if (otherInterfaceBefore)
+        parts << QStringLiteral("after a Send to an interface whose writes are %1, and the port opened again")
+                     .arg(writeEcho ? QStringLiteral("answered \"ok\" alone") : QStringLiteral("echoed"));
     QStringList faultTexts;
     for (const FaultAt &f : faults)
         faultTexts << describeFault(f);
@@ -162,6 +176,7 @@ public:
         s.delayMs = delays[range(0, 3)];
         s.answerDelayMs = chance(25) ? range(1, s.delayMs / 2) : 0;
         s.inTurn = chance(25);
+        s.capitals = chance(10);
         s.a2 = chance(50);
         s.a4 = chance(30);
 
@@ -181,6 +196,7 @@ public:
         }
         if (chance(10))
             s.reconnectAt = range(1, s.blocks + 2);
+        s.otherInterfaceBefore = s.send && chance(10);
         if (chance(12))   // first in the list: it wins over any other fault on its command
             s.faults.prepend(FaultAt{Fault::DropOut, range(0, horizon), 1, -1, 0});
         else if (chance(3))
@@ -218,6 +234,8 @@ private:
             kinds << qMakePair(Fault::WriteError, 1);
         if (!m_schedule.send || m_schedule.writeEcho)
             kinds << qMakePair(Fault::BareOkLost, 1) << qMakePair(Fault::OtherBlock, 2) << qMakePair(Fault::OtherMemory, 2);
+        if (m_schedule.send && m_schedule.writeEcho)
+            kinds << qMakePair(Fault::EarlierWrite, 1);
         int total = 0;
         for (const auto &k : kinds)
             total += k.second;
@@ -240,8 +258,14 @@ private:
             f.lateMs = lateMs();
             f.at = range(1, 52);
             break;
-        case Fault::Cut:   // now and then right after a write's echo, or its line end
+        case Fault::Cut:   // now and then right after a write's echo, its carriage return or its line feed
             f.at = m_schedule.send && chance(30) ? range(WriteEcho, WriteEcho + 2) : range(1, 52);
+            break;
+        case Fault::WriteError:   // now and then in two pieces
+            if (chance(30)) {
+                f.at = range(1, 4);
+                f.lateMs = lateMs();
+            }
             break;
         case Fault::Garble:
         case Fault::NulByte:
@@ -264,14 +288,19 @@ private:
     }
 
     // A write stored and answered without its "ok", which is held up until the answer of a later
-    // block command, before or after it; that command's write is lost, answered "*erwr" or, where
-    // writes are echoed, with its echo cut right after the last digit. Gives the last command it takes.
+    // block command, before or after it; that command's write is lost, answered "*erwr" (now and then
+    // in two pieces) or, where writes are echoed, with its echo cut right after its last digit, its
+    // carriage return or its line feed, now and then with a noise byte after it. Gives the last
+    // command it takes.
     int seam(int first)
     {
         const int later = range(1, 3);
         m_schedule.faults << FaultAt{chance(50) ? Fault::OkHeldUp : Fault::OkHeldUpFirst, first, 1, -1, later};
         if (m_schedule.writeEcho && chance(50))
-            m_schedule.faults << FaultAt{Fault::Cut, first + later, 1, -1, WriteEcho};
+            m_schedule.faults << FaultAt{chance(70) ? Fault::Cut : Fault::CutNoise, first + later, 1, -1,
+                                         range(WriteEcho, WriteEcho + 2)};
+        else if (chance(50))
+            m_schedule.faults << FaultAt{Fault::WriteError, first + later, 1, lateMs(), range(1, 4)};
         else
             m_schedule.faults << FaultAt{Fault::WriteError, first + later, 1, -1, 0};
         return first + later;
@@ -308,11 +337,6 @@ Outcome run(const Schedule &s)
     if (!rig.port.isConnected())
         return {Outcome::Failed, QStringLiteral("the simulated interface does not open")};
     DevSimCore &core = rig.sim.core();
-    core.setWriteEcho(s.writeEcho);
-    core.setAnswerDelayMs(s.answerDelayMs);
-    core.setAnswersInTurn(s.inTurn);
-    for (const FaultAt &f : s.faults)
-        core.addFault(f.fault, f.first, f.count, f.lateMs, f.at);
     rig.port.setDelays(s.delayMs, s.delayMs);
 
     qint64 simulatedMs = 0;
@@ -327,8 +351,25 @@ Outcome run(const Schedule &s)
         }
     });
 
-    const QByteArray before = core.memory(0);
-    const QByteArray image = SimRig::pattern(size, 5);   // differs from the memory in every byte
+    if (s.otherInterfaceBefore) {   // answered at once, so that nothing of it is left on the line
+        core.setWriteEcho(!s.writeEcho);
+        rig.port.writePort1(SimRig::pattern(size, 9), QStringLiteral("a0"), QString::number(size));
+        if (rig.port.isBreakRequested())
+            return {Outcome::Failed, QStringLiteral("the Send to the interface before did not end")};
+        core.reconnected();
+        rig.port.connectDisconnectPort();
+        rig.port.connectDisconnectPort();
+        simulatedMs = 0;
+    }
+    const int firstCommand = core.blockCommands();
+    core.setWriteEcho(s.writeEcho);
+    core.setCapitals(s.capitals);
+    core.setAnswerDelayMs(s.answerDelayMs);
+    core.setAnswersInTurn(s.inTurn);
+    for (const FaultAt &f : s.faults)
+        core.addFault(f.fault, firstCommand + f.first, f.count, f.lateMs, f.at);
+    const QByteArray before = core.memory(0);   // differs from the image in every byte
+    const QByteArray image = SimRig::pattern(size, 5);
     QStringList faults;
     QList<int> reportedWrong;   // blocks a report counted as written that the memory does not hold
     QHash<int, int> countedBy;  // block -> the command of the try that counted it

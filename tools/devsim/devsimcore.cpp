@@ -120,6 +120,12 @@ bool DevSimCore::answersInTurn() const
     return m_answersInTurn;
 }
 
+void DevSimCore::setCapitals(bool capitals)
+{
+    QMutexLocker lock(&m_mutex);
+    m_capitals = capitals;
+}
+
 void DevSimCore::setWriteEcho(bool echo)
 {
     QMutexLocker lock(&m_mutex);
@@ -131,7 +137,7 @@ void DevSimCore::reconnected()
     QMutexLocker lock(&m_mutex);
     closeWindow();
     ++m_connection;
-    m_writeEchoSent = false;
+    m_writeEchoShown = false;
 }
 
 QList<DevSimCore::LookAlike> DevSimCore::lookAlikes() const
@@ -177,20 +183,6 @@ QByteArray DevSimCore::keyRecord(const QString &longSerial, const QString &keyCo
     return "*#TM: " + serial + ' ' + code.mid(2, 2) + code.left(2) + '\r';
 }
 
-DevSimCore::Reply DevSimCore::handle(const QByteArray &command)
-{
-    QMutexLocker lock(&m_mutex);
-    m_log << QString::fromLatin1(command);
-    closeWindow();
-    m_window.command = m_commandsHandled++;
-    if (m_muted)
-        return Reply();
-    Reply reply = answer(command);
-    for (Chunk &c : reply.chunks)
-        c.delayMs += m_answerDelayMs;
-    return reply;
-}
-
 namespace {
 
 DevSimCore::Reply now(const QByteArray &bytes)
@@ -225,6 +217,13 @@ QByteArray madeUpBlock(int slave, int address)
 
 const char *const slaveLabels[] = {"a0", "a2", "a4"};
 
+// A byte of line noise, picked by n: no hex digit, mark of a reply or letter of "ok".
+char noiseByte(int n)
+{
+    static const char marks[] = "#%&'()+/;<=>?[]^_`{|}~GHIJLMNPQRSTUVWXYZ";
+    return marks[uint(n) % (sizeof marks - 1)];
+}
+
 // The marks of a good block read reply (carriage returns removed) after its echo.
 bool readReplyShape(const QByteArray &reply)
 {
@@ -246,8 +245,12 @@ int indexOfNoCase(const QByteArray &text, const QByteArray &what, int from)
     return -1;
 }
 
-// Whether what follows a write's echo (carriage returns removed) is its answer to a reader: line ends
-// and blanks, at least one line end among them, then "ok".
+// The rules below are the judge's own copy of what a reader of the line can know; they stay apart
+// from the link's code on purpose, so that a change of the link's rules never changes the judge
+// with it (and never excuses what it breaks).
+
+// Whether what follows a write's echo (carriage returns removed) is its answer to a reader: line
+// feeds and blanks, at least one line feed among them, then "ok".
 bool answersEcho(const QByteArray &text, int from)
 {
     const int skipped = int(strspn(text.constData() + from, "\n "));
@@ -255,23 +258,51 @@ bool answersEcho(const QByteArray &text, int from)
            && qstrnicmp(text.constData() + from + skipped, "ok", 2) == 0;
 }
 
-// Where the whole echo of a write command, up to its carriage return, ends in an answer that begins
-// with it (NUL bytes passed over, letter case aside): the index of that carriage return, or -1.
-int echoEnd(const QByteArray &bytes, const QByteArray &command)
+// Whether a write reply's text (carriage returns and NUL bytes removed) ends in the first characters
+// of "*erwr", letter case aside: to a reader the failure may still be on its way.
+bool endsInWriteErrorStart(const QByteArray &text)
 {
-    const QByteArray echo = command + '\r';
-    int matched = 0;
-    for (int i = 0; i < bytes.size(); ++i) {
-        if (bytes.at(i) == '\0')
-            continue;
-        if (std::tolower(uchar(bytes.at(i))) != std::tolower(uchar(echo.at(matched))))
-            return -1;
-        if (++matched == echo.size())
-            return i;
+    for (int n = 1; n < 5; ++n) {
+        if (text.size() >= n && qstrnicmp(text.constData() + text.size() - n, "*erwr", uint(n)) == 0)
+            return true;
     }
-    return -1;
+    return false;
 }
 
+// Whether bytes show a reader that the interface echoes the write command: they hold, NUL bytes
+// passed over and letter case aside, the command's whole echo up to its carriage return, or, where
+// its data has 8 digits or more, its head ("wr:", slave, "@", address, ",") with its first 8 data
+// digits, or its last 8 data digits with the carriage return. Nothing but the echo holds these.
+bool showsEcho(QByteArray bytes, const QByteArray &command)
+{
+    bytes.replace('\0', QByteArray());
+    bytes = bytes.toLower();
+    const QByteArray echo = command.toLower() + '\r';
+    const int dataAt = echo.indexOf(',') + 1;
+    const bool marked = dataAt > 0 && echo.size() - 1 - dataAt >= 8;
+    return bytes.contains(echo) || (marked && (bytes.contains(echo.left(dataAt + 8)) || bytes.contains(echo.right(9))));
+}
+
+}
+
+DevSimCore::Reply DevSimCore::handle(const QByteArray &command)
+{
+    QMutexLocker lock(&m_mutex);
+    m_log << QString::fromLatin1(command);
+    closeWindow();
+    m_window.command = m_commandsHandled++;
+    if (m_muted)
+        return Reply();
+    Reply reply = answer(command);
+    const bool write = command.startsWith("wr:");
+    for (Chunk &c : reply.chunks) {
+        c.delayMs += m_answerDelayMs;
+        if (m_capitals)
+            c.bytes = c.bytes.toUpper();
+        c.showsEcho = write && showsEcho(c.bytes, command);
+        c.connection = m_connection;
+    }
+    return reply;
 }
 
 DevSimCore::Reply DevSimCore::answer(const QByteArray &command)
@@ -392,8 +423,8 @@ QByteArray DevSimCore::chatterBytes()
 void DevSimCore::delivered(const Chunk &chunk)
 {
     QMutexLocker lock(&m_mutex);
-    if (chunk.writeEcho && chunk.connection == m_connection)
-        m_writeEchoSent = true;
+    if (chunk.showsEcho && chunk.connection == m_connection)
+        m_writeEchoShown = true;
     if (m_window.kind != Window::None)
         m_window.bytes += chunk.bytes;
 }
@@ -414,14 +445,14 @@ bool DevSimCore::windowLookAlike(LookAlike *lookAlike) const
     } else if (m_window.kind == Window::LostWrite && !text.isEmpty()) {
         text.replace('\0', QByteArray());
         const int at = indexOfNoCase(text, m_window.echo, 0);
-        if (indexOfNoCase(text, "*erwr", 0) >= 0) {
+        if (indexOfNoCase(text, "*erwr", 0) >= 0 || endsInWriteErrorStart(text)) {
             found = false;
         } else if (at >= 0) {
             kind = LookAlike::EchoOk;
             found = answersEcho(text, at + m_window.echo.size());
         } else {
             kind = LookAlike::BareOk;
-            found = !m_writeEchoSent && !text.contains('@') && indexOfNoCase(text, "ok", 0) >= 0;
+            found = !m_writeEchoShown && !text.contains('@') && indexOfNoCase(text, "ok", 0) >= 0;
         }
     }
     if (found)
@@ -473,8 +504,14 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
     }
     case Fault::ReadError:
         return now(echo + "*errd\r");
-    case Fault::WriteError:
-        return now((m_writeEcho ? echo : QByteArray()) + "*erwr\r");
+    case Fault::WriteError: {
+        const QByteArray head = m_writeEcho ? echo : QByteArray();
+        if (f.at < 1 || f.at > 4)
+            return now(head + "*erwr\r");
+        Reply r;   // split inside the "*erwr"
+        r.chunks << Chunk{0, head + QByteArray("*erwr").left(f.at)} << Chunk{late, QByteArray("*erwr\r").mid(f.at)};
+        return r;
+    }
     case Fault::Garbage: {
         QByteArray junk;
         const int length = 20 + int(m_random % 40);
@@ -490,6 +527,10 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
     case Fault::OtherBlock:
     case Fault::OtherMemory:
         return now(otherAnswer(f, read, slave, address, payload));
+    case Fault::EarlierWrite:
+        if (read)
+            break;
+        return now((m_writeEcho ? command.left(command.indexOf(',') + 1) + mem.mid(address, 16).toHex() + "\r\n" : QByteArray()) + "ok\r");
     default:
         break;
     }
@@ -507,7 +548,7 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
         if (address + data.size() > mem.size()) {
             bytes = head + "ERMA Memory Addres > " + QByteArray::number(qMax(0, mem.size() - 1), 16) + '\r';
         } else {
-            if (fault != Fault::Cut) {
+            if (fault != Fault::Cut && fault != Fault::CutNoise) {
                 mem.replace(address, data.size(), data);
                 m_window.kind = Window::None;
             }
@@ -523,9 +564,8 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
     if (fault == Fault::UpperCase)
         bytes = bytes.toUpper();
     if (fault == Fault::Garble && !bytes.isEmpty()) {
-        static const char marks[] = "#%&'()+/;<=>?[]^_`{|}~GHIJLMNPQRSTUVWXYZ";
         const int at = qBound(0, f.at, int(bytes.size()) - 1);
-        bytes[at] = marks[(at * 7 + uchar(bytes.at(at))) % (sizeof marks - 1)];
+        bytes[at] = noiseByte(at * 7 + uchar(bytes.at(at)));
     }
     if (fault == Fault::NulByte)
         bytes.insert(qBound(0, f.at, int(bytes.size())), '\0');
@@ -533,31 +573,19 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
     Reply r;
     if (fault == Fault::Late) {
         r.chunks << Chunk{late, bytes};
-    } else if (fault == Fault::Split || fault == Fault::Cut) {
+    } else if (fault == Fault::Split || fault == Fault::Cut || fault == Fault::CutNoise) {
         const int at = f.at > 0 ? f.at : m_splitAt;
         int cut = at > 0 ? qMin(at, int(bytes.size())) : bytes.size() / 2;
         const int ok = bytes.lastIndexOf("ok\r");
-        if (fault == Fault::Cut && !read && ok >= 0)
+        if (fault != Fault::Split && !read && ok >= 0)
             cut = qMin(cut, ok + 1);   // an "ok" means stored: a lost write's answer never has one
-        r.chunks << Chunk{0, bytes.left(cut)};
+        r.chunks << Chunk{0, bytes.left(cut) + (fault == Fault::CutNoise ? QByteArray(1, noiseByte(cut)) : QByteArray())};
         if (fault == Fault::Split)
             r.chunks << Chunk{late, bytes.mid(cut)};
     } else {
         r.chunks << Chunk{0, bytes};
         if (fault == Fault::Repeat)
             r.chunks << Chunk{late, bytes};
-    }
-    // Which chunk sends the carriage return that ends the write's echo, when the echo is whole.
-    const int echoEnds = read || !m_writeEcho ? -1 : echoEnd(bytes, command);
-    if (echoEnds >= 0) {
-        int start = 0;
-        for (Chunk &c : r.chunks) {
-            if (fault == Fault::Repeat)
-                start = 0;
-            c.writeEcho = start <= echoEnds && start + c.bytes.size() > echoEnds;
-            c.connection = m_connection;
-            start += c.bytes.size();
-        }
     }
     if (fault == Fault::Chatter) {
         const int gap = qMax(1, f.at);

@@ -28,11 +28,13 @@ public:
         Late,        // the whole answer comes after lateMs()
         Split,       // the first splitAt() bytes (half when 0) at once, the rest after lateMs()
         Cut,         // the first splitAt() bytes (half when 0) and never the rest; a write is not stored
+        CutNoise,    // the same, and a byte of line noise after them
         Garbage,     // an answer of random printable bytes
         WrongMark,   // a read answer of the right length with "-" replaced
         BadDigit,    // a read answer of the right length with a data digit that is not hexadecimal
         ReadError,   // "*errd" with the memory's name
-        WriteError,  // "*erwr" with the memory's name
+        WriteError,  // "*erwr" (after the echo where writes are echoed); with "at" from 1 to 4 in two
+                     // pieces, split after that many of its characters, the rest after late
         DropOut,     // the memory leaves the bus (and the scan) for good
         HangUp,      // the interface goes away: the terminal hangs up
         // Faults of the randomized link test; "at" is the fault's own position or count (see
@@ -45,6 +47,8 @@ public:
         OtherBlock,  // the answer to the same command for the block "at" blocks on; a write is not stored
         OtherMemory, // the answer to the same command for the memory "at" on (A0, A2, A4 in a ring); a
                      // write is not stored
+        EarlierWrite, // a write not stored, answered as an earlier write to its block was: the echo of the
+                      // data the memory holds there and "ok" (the held-up answer of an earlier Send)
         UpperCase,   // the answer in capitals
         Chatter,     // the answer, then bytes that answer nothing every "at" ms for late
         OkHeldUp,    // a write stored and answered with its echo alone; its "ok" is held up until the
@@ -55,9 +59,10 @@ public:
     struct Chunk {
         int delayMs = 0;
         QByteArray bytes;
-        // With it the whole echo of a write command, its carriage return included, has gone out; the
-        // command came in the connection numbered (see reconnected()).
-        bool writeEcho = false;
+        // With it a write command's answer has shown that the interface echoes writes (what only the
+        // echo can hold: see delivered()); the command came in the connection numbered (see
+        // reconnected()).
+        bool showsEcho = false;
         int connection = 0;
     };
     struct Reply {
@@ -111,6 +116,8 @@ public:
     bool answersInTurn() const;
     // Whether a write is answered with its echo before the "ok" (the default), or with "ok" alone.
     void setWriteEcho(bool echo);
+    // Every answer in capitals, as from an interface that answers so.
+    void setCapitals(bool capitals);
     // The program has closed its port and opened it again: the echoes of writes sent before teach it
     // nothing (see delivered()).
     void reconnected();
@@ -123,8 +130,8 @@ public:
     struct LookAlike {
         enum Kind {
             ReadData,   // a read reply with its own echo and marks and another block's data
-            EchoOk,     // a lost write's whole echo and line end, then an "ok" held up from another
-            BareOk,     // an "ok" without echo, where the interface has not yet echoed a write
+            EchoOk,     // a lost write's whole echo and the line feed after it, then an "ok" held up from another
+            BareOk,     // an "ok" without echo, where the interface has not yet shown that it echoes
         } kind;
         int command;   // the command's number in order of arrival, from 0 (see commandsHandled())
         int slave;
@@ -137,10 +144,12 @@ public:
     // carriage returns (and for a write NUL bytes) removed:
     // - a block read: they are its own echo (in either letter case) followed by the marks and digits
     //   of a reply, 51 characters in all, with other data;
-    // - a write not stored, where they hold no "*erwr": they hold its own whole echo followed by line
-    //   ends and blanks, at least one line end, then "ok"; or, without its echo, an "ok" and no "@"
-    //   where the interface does not echo writes or has not sent the whole echo of one since the
-    //   last reconnected().
+    // - a write not stored, where they hold no "*erwr" and do not end in its first characters: they
+    //   hold its own whole echo followed by line feeds and blanks, at least one line feed, then "ok";
+    //   or, without its echo, an "ok" and no "@" where the interface does not echo writes or has not
+    //   shown that it echoes one (Chunk::showsEcho: the whole echo of a write up to its carriage
+    //   return, its head with its first 8 data digits, or its last 8 data digits with the carriage
+    //   return) since the last reconnected().
     void delivered(const Chunk &chunk);
 
     Reply handle(const QByteArray &command);
@@ -181,6 +190,7 @@ private:
     int m_splitAt = 0;
     bool m_answersInTurn = false;
     bool m_writeEcho = true;
+    bool m_capitals = false;
     int m_blockCommands = 0;
     int m_commandsHandled = 0;
     // "ok"s held up by OkHeldUp: the block command whose answer takes each, and whether it goes first.
@@ -201,7 +211,7 @@ private:
     };
     Window m_window;
     int m_connection = 0;
-    bool m_writeEchoSent = false;   // in this connection
+    bool m_writeEchoShown = false;   // in this connection
     QList<LookAlike> m_lookAlikes;
     QStringList m_log;
     quint32 m_random = 12345;
