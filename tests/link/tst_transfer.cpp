@@ -72,6 +72,8 @@ private slots:
     void writeReplyHeldUp();
     void writeEchoHeardOutsideItsReply_data();
     void writeEchoHeardOutsideItsReply();
+    void writeErrorInTwoReads_data();
+    void writeErrorInTwoReads();
     void noiseShapedLikeAnEcho_data();
     void noiseShapedLikeAnEcho();
     void shortReadReply_data();
@@ -459,10 +461,12 @@ void TestTransfer::writeReplyHeldUp()
     QCOMPARE(watch.progress.size(), rig.sim.core().blockCommands());
 }
 
-// The first write's echo reaches the port but not in the block reply itself: late, read by the
-// bank scans after the silent attempt, or split after "wr:a0" with its rest read while the line
-// settles. Then two bare "ok"s answer writes the memory does not store (block 0's retry, block 1):
-// the interface has echoed a write, so neither counts, and the Send ends byte-exact.
+// The first write's echo reaches the port but not whole in the block reply itself: late, read by the
+// bank scans after the silent attempt; split after "wr:a0" with its rest read while the line
+// settles; split after its head and 14 data digits, its rest held up past the settling bound; split
+// after its head and 2 data digits, its rest coming after the retry's bare "ok". Then two bare "ok"s
+// answer writes the memory does not store (block 0's retry, block 1): the interface has shown that
+// it echoes, so neither counts, and the Send ends byte-exact.
 void TestTransfer::writeEchoHeardOutsideItsReply_data()
 {
     QTest::addColumn<Fault>("firstReply");
@@ -471,6 +475,8 @@ void TestTransfer::writeEchoHeardOutsideItsReply_data()
 
     QTest::newRow("late, read by the scans") << Fault::Late << 0 << 60;
     QTest::newRow("split after its first 5 bytes, the rest read while the line settles") << Fault::Split << 5 << 40;
+    QTest::newRow("split after its head and 14 digits, the rest past the settling bound") << Fault::Split << 25 << 2069;
+    QTest::newRow("split after its head and 2 digits, the rest after the retry's bare ok") << Fault::Split << 13 << 2040;
 }
 
 void TestTransfer::writeEchoHeardOutsideItsReply()
@@ -494,6 +500,56 @@ void TestTransfer::writeEchoHeardOutsideItsReply()
     QVERIFY(!rig.port.isBreakRequested());
     QVERIFY(watch.steady(Blocks));
     QCOMPARE(watch.progress.size(), rig.sim.core().blockCommands());
+}
+
+// Block 3's write is not stored; its reply comes in two reads: "ok" (on an echoing interface after
+// the block's own echo) and the first characters of "*erwr" at the write delay, the rest of the
+// "*erwr" with the memory's name in the next read. The first read must not count: the block is
+// written again, and the Send ends byte-exact with one more block command.
+void TestTransfer::writeErrorInTwoReads_data()
+{
+    QTest::addColumn<bool>("writeEcho");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("rest");
+
+    const QByteArray echo = "wr:a0@0030," + SimRig::pattern(MemorySize, 25).mid(48, 16).toHex() + "\r\n";
+    for (const char *start : {"*", "*e", "*er", "*erw"}) {
+        const QByteArray rest = QByteArray("*erwr a0\r\n").mid(int(strlen(start)));
+        QTest::addRow("ok alone, then \"%s\"", start) << false << "ok\r\n" + QByteArray(start) << rest;
+        QTest::addRow("echo and ok, then \"%s\"", start) << true << echo + "ok\r\n" + start << rest;
+    }
+    QTest::newRow("capitals, ok alone, then \"*ER\"") << false << QByteArray("OK\r\n*ER") << QByteArray("WR A0\r\n");
+}
+
+void TestTransfer::writeErrorInTwoReads()
+{
+    QFETCH(bool, writeEcho);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, rest);
+
+    SimRig rig(MemorySize);
+    rig.sim.core().setFault(Fault::Silence, 3, 1);
+    rig.sim.core().setWriteEcho(writeEcho);
+    QVERIFY(rig.connect());
+    Watch watch(rig.port);
+    int sent = 0;
+    setWaitFunction([&](int ms) {
+        rig.sim.step(ms);
+        if (rig.sim.core().blockCommands() == 4 && sent < 2) {   // block 3's first attempt is out
+            const QByteArray &bytes = sent++ == 0 ? first : rest;
+            rig.sim.send(bytes);
+            QVERIFY(rig.waitForBytes(int(bytes.size())));
+        }
+    });
+    const QByteArray image = SimRig::pattern(MemorySize, 25);
+
+    rig.port.writePort1(image, QStringLiteral("a0"), QString::number(MemorySize));
+
+    QCOMPARE(rig.sim.core().memory(0).toHex(), image.toHex());
+    QCOMPARE(sent, 2);
+    QVERIFY(!rig.port.isBreakRequested());
+    QCOMPARE(rig.sim.core().blockCommands(), Blocks + 1);
+    QVERIFY(watch.steady(Blocks));
 }
 
 // Noise on an interface that answers writes "ok" alone, read before the Send: shaped like the head
