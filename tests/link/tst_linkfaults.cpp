@@ -162,6 +162,7 @@ class ScheduleMaker
 public:
     ScheduleMaker(quint32 seed, bool send, bool writeEcho)
         : m_random(4 * seed + (send ? 2 : 0) + (writeEcho ? 1 : 0))
+        , m_more(4 * seed + (send ? 2 : 0) + (writeEcho ? 1 : 0) + 0x9e3779b9u)
     {
         m_schedule.seed = seed;
         m_schedule.send = send;
@@ -176,7 +177,6 @@ public:
         s.delayMs = delays[range(0, 3)];
         s.answerDelayMs = chance(25) ? range(1, s.delayMs / 2) : 0;
         s.inTurn = chance(25);
-        s.capitals = chance(10);
         s.a2 = chance(50);
         s.a4 = chance(30);
 
@@ -196,28 +196,34 @@ public:
         }
         if (chance(10))
             s.reconnectAt = range(1, s.blocks + 2);
-        s.otherInterfaceBefore = s.send && chance(10);
         if (chance(12))   // first in the list: it wins over any other fault on its command
             s.faults.prepend(FaultAt{Fault::DropOut, range(0, horizon), 1, -1, 0});
         else if (chance(3))
             s.faults.prepend(FaultAt{Fault::HangUp, range(0, horizon), 1, -1, 0});
+        s.capitals = more(10);
+        s.otherInterfaceBefore = s.send && more(10);
         return s;
     }
 
 private:
     int range(int low, int high) { return std::uniform_int_distribution<int>(low, qMax(low, high))(m_random); }
     bool chance(int percent) { return range(0, 99) < percent; }
+    // The faults added since the seeds' schedules were first drawn take their chances from a stream
+    // of their own, so that every seed still draws what it drew before, now and then with more.
+    int moreRange(int low, int high) { return std::uniform_int_distribution<int>(low, qMax(low, high))(m_more); }
+    bool more(int percent) { return moreRange(0, 99) < percent; }
 
-    int lateMs()
+    int lateMs(std::mt19937 &random)
     {
         const int delay = m_schedule.delayMs;
         const int bound = ComPort::ReplyRestTimeoutMs;
-        const int pick = range(0, 9);
-        if (pick < 4)
-            return range(1, 3 * delay);
-        if (pick < 7)
-            return range(bound - 4 * delay, bound + 6 * delay);
-        return int(std::exp(std::uniform_real_distribution<double>(0, std::log(2.5 * bound))(m_random)));
+        auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int kind = pick(0, 9);
+        if (kind < 4)
+            return pick(1, 3 * delay);
+        if (kind < 7)
+            return pick(bound - 4 * delay, bound + 6 * delay);
+        return int(std::exp(std::uniform_real_distribution<double>(0, std::log(2.5 * bound))(random)));
     }
 
     FaultAt fault(int first, int count)
@@ -234,8 +240,6 @@ private:
             kinds << qMakePair(Fault::WriteError, 1);
         if (!m_schedule.send || m_schedule.writeEcho)
             kinds << qMakePair(Fault::BareOkLost, 1) << qMakePair(Fault::OtherBlock, 2) << qMakePair(Fault::OtherMemory, 2);
-        if (m_schedule.send && m_schedule.writeEcho)
-            kinds << qMakePair(Fault::EarlierWrite, 1);
         int total = 0;
         for (const auto &k : kinds)
             total += k.second;
@@ -252,27 +256,29 @@ private:
         switch (kind) {
         case Fault::Late:
         case Fault::Repeat:
-            f.lateMs = lateMs();
+            f.lateMs = lateMs(m_random);
             break;
         case Fault::Split:
-            f.lateMs = lateMs();
+            f.lateMs = lateMs(m_random);
             f.at = range(1, 52);
             break;
         case Fault::Cut:   // now and then right after a write's echo, its carriage return or its line feed
             f.at = m_schedule.send && chance(30) ? range(WriteEcho, WriteEcho + 2) : range(1, 52);
             break;
         case Fault::WriteError:   // now and then in two pieces
-            if (chance(30)) {
-                f.at = range(1, 4);
-                f.lateMs = lateMs();
+            if (more(30)) {
+                f.at = moreRange(1, 4);
+                f.lateMs = lateMs(m_more);
             }
             break;
         case Fault::Garble:
         case Fault::NulByte:
             f.at = range(0, 52);
             break;
-        case Fault::OtherBlock:
+        case Fault::OtherBlock:   // of a write, now and then the answer of an earlier write to the block
             f.at = range(1, m_schedule.blocks + 2);
+            if (m_schedule.send && more(30))
+                f.fault = Fault::EarlierWrite;
             break;
         case Fault::OtherMemory:
             f.at = range(1, 2);
@@ -297,10 +303,10 @@ private:
         const int later = range(1, 3);
         m_schedule.faults << FaultAt{chance(50) ? Fault::OkHeldUp : Fault::OkHeldUpFirst, first, 1, -1, later};
         if (m_schedule.writeEcho && chance(50))
-            m_schedule.faults << FaultAt{chance(70) ? Fault::Cut : Fault::CutNoise, first + later, 1, -1,
-                                         range(WriteEcho, WriteEcho + 2)};
-        else if (chance(50))
-            m_schedule.faults << FaultAt{Fault::WriteError, first + later, 1, lateMs(), range(1, 4)};
+            m_schedule.faults << FaultAt{more(30) ? Fault::CutNoise : Fault::Cut, first + later, 1, -1,
+                                         WriteEcho + moreRange(0, 2)};
+        else if (more(50))
+            m_schedule.faults << FaultAt{Fault::WriteError, first + later, 1, lateMs(m_more), moreRange(1, 4)};
         else
             m_schedule.faults << FaultAt{Fault::WriteError, first + later, 1, -1, 0};
         return first + later;
@@ -309,6 +315,7 @@ private:
     static constexpr int WriteEcho = 43;   // a whole block's write command without its carriage return
 
     std::mt19937 m_random;
+    std::mt19937 m_more;
     Schedule m_schedule;
 };
 
