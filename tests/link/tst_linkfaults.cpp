@@ -101,7 +101,9 @@ QString describeFault(const FaultAt &f)
     case Fault::CutNoise:
         return text + QStringLiteral(" after %1 bytes").arg(f.at);
     case Fault::WriteError:
-        return f.at < 1 ? text : text + QStringLiteral(" split after %1 characters, rest %2 ms later").arg(f.at).arg(f.lateMs);
+        if (f.at < 1)
+            return text;
+        return text + QStringLiteral(" split after %1 characters, rest %2 ms later").arg(f.at).arg(f.lateMs);
     case Fault::Repeat:
         return text + QStringLiteral(", again %1 ms later").arg(f.lateMs);
     case Fault::Garble:

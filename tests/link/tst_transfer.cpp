@@ -476,7 +476,8 @@ void TestTransfer::writeEchoHeardOutsideItsReply_data()
     QTest::newRow("late, read by the scans") << Fault::Late << 0 << 60;
     QTest::newRow("split after its first 5 bytes, the rest read while the line settles") << Fault::Split << 5 << 40;
     QTest::newRow("split after its head and 14 digits, the rest past the settling bound") << Fault::Split << 25 << 2069;
-    QTest::newRow("split after its head and 2 digits, the rest after the retry's bare ok") << Fault::Split << 13 << 2040;
+    QTest::newRow("split after its head and 2 digits, the rest after the retry's bare ok")
+        << Fault::Split << 13 << 2040;
 }
 
 void TestTransfer::writeEchoHeardOutsideItsReply()

@@ -527,10 +527,12 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
     case Fault::OtherBlock:
     case Fault::OtherMemory:
         return now(otherAnswer(f, read, slave, address, payload));
-    case Fault::EarlierWrite:
+    case Fault::EarlierWrite: {
         if (read)
             break;
-        return now((m_writeEcho ? command.left(command.indexOf(',') + 1) + mem.mid(address, 16).toHex() + "\r\n" : QByteArray()) + "ok\r");
+        const QByteArray earlierEcho = command.left(command.indexOf(',') + 1) + mem.mid(address, 16).toHex() + "\r\n";
+        return now((m_writeEcho ? earlierEcho : QByteArray()) + "ok\r");
+    }
     default:
         break;
     }
@@ -579,7 +581,8 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
         const int ok = bytes.lastIndexOf("ok\r");
         if (fault != Fault::Split && !read && ok >= 0)
             cut = qMin(cut, ok + 1);   // an "ok" means stored: a lost write's answer never has one
-        r.chunks << Chunk{0, bytes.left(cut) + (fault == Fault::CutNoise ? QByteArray(1, noiseByte(cut)) : QByteArray())};
+        const QByteArray noise = fault == Fault::CutNoise ? QByteArray(1, noiseByte(cut)) : QByteArray();
+        r.chunks << Chunk{0, bytes.left(cut) + noise};
         if (fault == Fault::Split)
             r.chunks << Chunk{late, bytes.mid(cut)};
     } else {
