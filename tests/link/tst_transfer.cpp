@@ -11,6 +11,7 @@
 
 using Fault = DevSimCore::Fault;
 Q_DECLARE_METATYPE(DevSimCore::Fault)
+Q_DECLARE_METATYPE(DevSimCore::FaultRange)
 
 namespace {
 
@@ -463,34 +464,35 @@ void TestTransfer::writeReplyHeldUp()
 
 // The first write's echo reaches the port but not whole in the block reply itself: late, read by the
 // bank scans after the silent attempt; split after "wr:a0" with its rest read while the line
-// settles; split after its head and 14 data digits, its rest held up past the settling bound; split
-// after its head and 2 data digits, its rest coming after the retry's bare "ok". Then two bare "ok"s
-// answer writes the memory does not store (block 0's retry, block 1): the interface has shown that
-// it echoes, so neither counts, and the Send ends byte-exact.
+// settles; cut after its head and 14 data digits, its rest never coming; split after its head and 2
+// data digits, its rest coming after the retry's bare "ok"; late until block 0's retry has been
+// counted by a bare "ok" (stored) and block 1's write has gone out. Then bare "ok"s answer writes the
+// memory does not store: the interface has shown that it echoes, so none counts, and the Send ends
+// byte-exact.
 void TestTransfer::writeEchoHeardOutsideItsReply_data()
 {
-    QTest::addColumn<Fault>("firstReply");
-    QTest::addColumn<int>("splitAt");
-    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<QList<DevSimCore::FaultRange>>("faults");   // by block command
 
-    QTest::newRow("late, read by the scans") << Fault::Late << 0 << 60;
-    QTest::newRow("split after its first 5 bytes, the rest read while the line settles") << Fault::Split << 5 << 40;
-    QTest::newRow("split after its head and 14 digits, the rest past the settling bound") << Fault::Split << 25 << 2069;
+    using F = DevSimCore::FaultRange;
+    const F lostTwice{Fault::BareOkLost, 1, 2, -1, 0};
+    QTest::newRow("late, read by the scans") << QList<F>{{Fault::Late, 0, 1, 60, 0}, lostTwice};
+    QTest::newRow("split after its first 5 bytes, the rest read while the line settles")
+        << QList<F>{{Fault::Split, 0, 1, 40, 5}, lostTwice};
+    QTest::newRow("cut after its head and 14 digits") << QList<F>{{Fault::Cut, 0, 1, -1, 25}, lostTwice};
     QTest::newRow("split after its head and 2 digits, the rest after the retry's bare ok")
-        << Fault::Split << 13 << 2040;
+        << QList<F>{{Fault::Split, 0, 1, 2040, 13}, lostTwice};
+    QTest::newRow("late, after block 1's write has gone out")
+        << QList<F>{{Fault::Late, 0, 1, 200, 0}, {Fault::BareOk, 1, 1, -1, 0}, {Fault::Silence, 2, 1, -1, 0},
+                    {Fault::BareOkLost, 3, 1, -1, 0}};
 }
 
 void TestTransfer::writeEchoHeardOutsideItsReply()
 {
-    QFETCH(Fault, firstReply);
-    QFETCH(int, splitAt);
-    QFETCH(int, lateMs);
+    QFETCH(QList<DevSimCore::FaultRange>, faults);
 
     SimRig rig(MemorySize);
-    rig.sim.core().setFault(firstReply, 0, 1);
-    rig.sim.core().addFault(Fault::BareOkLost, 1, 2);
-    rig.sim.core().setSplitAt(splitAt);
-    rig.sim.core().setLateMs(lateMs);
+    for (const DevSimCore::FaultRange &f : faults)
+        rig.sim.core().addFault(f.fault, f.first, f.count, f.lateMs, f.at);
     QVERIFY(rig.connect());
     Watch watch(rig.port);
     const QByteArray image = SimRig::pattern(MemorySize, 21);
