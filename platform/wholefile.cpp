@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <cerrno>
 #include <csignal>
@@ -13,7 +14,10 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -68,27 +72,25 @@ private:
     bool m_set = false;
 };
 
-// The mode a new file gets here: 0666 less the umask, read without changing it where the system
-// tells it.
-mode_t newFileMode()
+// Whether the system would let the saver follow the link at path (its own status: link): in a sticky
+// folder that everyone may write, as /tmp, only a link of the saver's own or of the folder's owner,
+// so that a link another user put there never leads a save to a file of the saver's.
+bool mayFollow(const QByteArray &path, const struct stat &link)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            bool ok = false;
-            const uint mask = line.startsWith("Umask:") ? line.mid(6).trimmed().toUInt(&ok, 8) : 0;
-            if (ok)
-                return 0666 & ~mode_t(mask);
-        }
-    }
-    const mode_t mask = ::umask(077);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (link.st_uid == ::geteuid())
+        return true;
+    const int slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
+    struct stat st;
+    if (::stat(folder.constData(), &st) != 0)
+        return false;
+    const mode_t openToAll = S_ISVTX | S_IWOTH;
+    return (st.st_mode & openToAll) != openToAll || st.st_uid == link.st_uid;
 }
 
 // The file a path ends at: symbolic links are followed, a relative link from its own folder, so
 // that the file a link names is replaced and the link stays. A link that names nothing yet gives
-// the path the file is to have.
+// the path the file is to have. A link the system would not follow (mayFollow) ends it with EACCES.
 QByteArray finalPath(const QByteArray &path, int *error)
 {
     QByteArray current = path;
@@ -96,6 +98,10 @@ QByteArray finalPath(const QByteArray &path, int *error)
         struct stat st;
         if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
+        if (!mayFollow(current, st)) {
+            *error = EACCES;
+            return QByteArray();
+        }
         QByteArray target(st.st_size > 0 ? int(st.st_size) + 1 : 4096, '\0');
         const ssize_t length = ::readlink(current.constData(), target.data(), size_t(target.size()));
         if (length < 0 || length >= target.size()) {
@@ -115,10 +121,10 @@ QByteArray finalPath(const QByteArray &path, int *error)
 }
 
 // A new file of a short name of its own in folder (never one that is there: made exclusively),
-// open for writing and readable by the saver alone; -1 with errno set when none can be made. Its
-// name is short whatever the name of the file it is to replace, so that every legal name can be
-// replaced.
-int makeTemporary(const QByteArray &folder, QByteArray *name)
+// open for writing and made with mode (as far as the umask or the folder's default access list
+// allow); -1 with errno set when none can be made. Its name is short whatever the name of the file
+// it is to replace, so that every legal name can be replaced.
+int makeTemporary(const QByteArray &folder, mode_t mode, QByteArray *name)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -126,7 +132,7 @@ int makeTemporary(const QByteArray &folder, QByteArray *name)
         for (int i = 0; i < 8; ++i)
             candidate += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
         candidate += ".tmp";
-        const int fd = calls().open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = calls().open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             *name = candidate;
             return fd;
@@ -135,7 +141,9 @@ int makeTemporary(const QByteArray &folder, QByteArray *name)
     return -1;
 }
 
-// Writes every byte; false with errno set when a write fails. *done counts the bytes written.
+// Writes every byte; false with errno set when a write fails. A write that takes nothing (as some
+// user-space file systems answer) fails with EIO: asked again, it would be asked for ever. *done
+// counts the bytes written.
 bool writeAll(int fd, const QByteArray &bytes, qint64 *done)
 {
     const char *data = bytes.constData();
@@ -147,6 +155,10 @@ bool writeAll(int fd, const QByteArray &bytes, qint64 *done)
                 continue;
             return false;
         }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
         data += written;
         left -= written;
         *done += written;
@@ -154,18 +166,60 @@ bool writeAll(int fd, const QByteArray &bytes, qint64 *done)
     return true;
 }
 
-// The old file's owner, group and mode bits on the new one, as far as the saver and the file
-// system let them be given: the owner only with the privilege to give files away, the group where
-// the saver belongs to it. Whatever cannot be given is left. The mode comes only after the owner
-// and group: until then the file is the saver's alone. Set-user-ID and set-group-ID stay only with
-// the owner and group they were set for, and the group's rights never go to another group: a
-// group not kept gets no more than anyone has. A new file gets the mode a new file gets.
-void keepAttributes(int fd, const struct stat *old)
+// A file's access list as the system stores it: a version word, then entries of a tag, the rights
+// and an id (little-endian); empty where the file has none or the file system stores none.
+const char AccessListName[] = "system.posix_acl_access";
+enum ListTag : quint16 { OwningGroupEntry = 0x04, MaskEntry = 0x10, OthersEntry = 0x20 };
+constexpr int ListHeaderSize = 4;
+constexpr int ListEntrySize = 8;
+
+QByteArray accessList(const QByteArray &path)
 {
-    if (!old) {
-        calls().fchmod(fd, newFileMode());
-        return;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(path.constData(), AccessListName, nullptr, 0);
+        if (size <= 0)
+            return QByteArray();
+        QByteArray list(int(size), '\0');
+        const ssize_t read = ::getxattr(path.constData(), AccessListName, list.data(), size_t(list.size()));
+        if (read >= 0) {
+            list.truncate(int(read));
+            return list;
+        }
+        if (errno != ERANGE)
+            return QByteArray();
     }
+    return QByteArray();
+}
+
+// The rights of the list's entry of tag (there is one of each of these), 0 where it has none.
+mode_t listRights(const QByteArray &list, ListTag tag)
+{
+    for (int at = ListHeaderSize; at + ListEntrySize <= list.size(); at += ListEntrySize) {
+        if (qFromLittleEndian<quint16>(list.constData() + at) == tag)
+            return qFromLittleEndian<quint16>(list.constData() + at + 2) & 07;
+    }
+    return 0;
+}
+
+void setListRights(QByteArray *list, ListTag tag, mode_t rights)
+{
+    for (int at = ListHeaderSize; at + ListEntrySize <= list->size(); at += ListEntrySize) {
+        if (qFromLittleEndian<quint16>(list->constData() + at) == tag)
+            qToLittleEndian<quint16>(quint16(rights & 07), list->data() + at + 2);
+    }
+}
+
+// The old file's owner, group, access list and mode bits on the new one, as far as the saver and
+// the file system let them be given: the owner only with the privilege to give files away, the
+// group where the saver belongs to it. Whatever cannot be given is left. List and mode come only
+// after the owner and group: until then the file is the saver's alone. Set-user-ID and
+// set-group-ID stay only with the owner and group they were set for, and the group's rights never
+// go to another group: a group not kept gets no more than anyone has (a named user or group of the
+// list keeps its rights). Where the old file has no list the new one has none either (none that
+// the folder's default list gave it); a list that cannot be set leaves the group the rights of its
+// own entry, not those the list gave its named users and groups.
+void keepAttributes(int fd, const struct stat *old, QByteArray list)
+{
     if (calls().fchown(fd, old->st_uid, old->st_gid) != 0)
         calls().fchown(fd, uid_t(-1), old->st_gid);
     struct stat now;
@@ -175,8 +229,19 @@ void keepAttributes(int fd, const struct stat *old)
     mode_t mode = old->st_mode & 07777;
     if (!ownerKept)
         mode &= ~mode_t(S_ISUID);
-    if (!groupKept)
-        mode = (mode & ~mode_t(S_ISGID | S_IRWXG)) | (mode & S_IRWXG & ((mode & S_IRWXO) << 3));
+    if (!groupKept) {
+        mode &= ~mode_t(S_ISGID);
+        if (list.isEmpty())
+            mode = (mode & ~mode_t(S_IRWXG)) | (mode & S_IRWXG & ((mode & S_IRWXO) << 3));
+        else
+            setListRights(&list, OwningGroupEntry, listRights(list, OwningGroupEntry) & listRights(list, OthersEntry));
+    }
+    if (list.isEmpty()) {
+        ::fremovexattr(fd, AccessListName);
+    } else if (calls().fsetxattr(fd, AccessListName, list.constData(), size_t(list.size()), 0) != 0) {
+        const mode_t groupRights = listRights(list, OwningGroupEntry) & listRights(list, MaskEntry);
+        mode = (mode & ~mode_t(S_IRWXG)) | (groupRights << 3);
+    }
     calls().fchmod(fd, mode);
 }
 
@@ -187,9 +252,34 @@ bool folderRefuses(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The file written where it is: every byte written and on the disk first, then the file cut to its
-// new length. Owner, group and mode stay the file's own. Once a byte may have changed, a failure
-// says that the file may be incomplete.
+// Takes the file's lock for a write, waiting as long as another writer of it may take
+// (LockWaitMs); false when another program holds it longer. On a file system without such locks
+// the file is written unlocked.
+constexpr int LockWaitMs = 5000;
+constexpr int LockPollMs = 10;
+
+bool lockForWriting(int fd)
+{
+    for (int waited = 0;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (waited >= LockWaitMs)
+            return false;
+        const timespec pause{0, LockPollMs * 1000000L};
+        ::nanosleep(&pause, nullptr);
+        waited += LockPollMs;
+    }
+}
+
+// The file written where it is, under its lock (so that two such writes never mix): every byte
+// written and on the disk first, then the file cut to its new length. Owner and group stay the
+// file's own; its mode too: where the system took set-user-ID or set-group-ID off for the write,
+// they are set again as far as the saver may. Once a byte may have changed, a failure says that
+// the file may be incomplete.
 bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFailure *failure)
 {
     // Not waiting in the open of a pipe that took the file's place since it was looked at.
@@ -200,6 +290,10 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return fail(failure, QStringLiteral("not a regular file"));
+    }
+    if (!lockForWriting(fd)) {
+        ::close(fd);
+        return fail(failure, QStringLiteral("the file is locked by another program"));
     }
     qint64 done = 0;
     bool written = writeAll(fd, bytes, &done);
@@ -214,6 +308,9 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
         error = errno;
     }
     changed = changed || (written && st.st_size != bytes.size());
+    struct stat after;
+    if (written && ::fstat(fd, &after) == 0 && (after.st_mode & 07777) != (st.st_mode & 07777))
+        calls().fchmod(fd, st.st_mode & 07777);
     if (written && ::fsync(fd) != 0) {
         written = false;
         error = errno;
@@ -231,7 +328,7 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
 
 WholeFileCalls realWholeFileCalls()
 {
-    return WholeFileCalls{systemOpen, ::write, ::fchown, ::fchmod, ::rename};
+    return WholeFileCalls{systemOpen, ::write, ::fchown, ::fchmod, ::rename, ::fsetxattr};
 }
 
 WholeFileCalls &wholeFileCalls()
@@ -257,11 +354,14 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
     // A file the user may not write stays as it is, although its folder would let it be replaced.
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(failure, systemReason(errno));
+    const QByteArray oldList = exists ? accessList(target) : QByteArray();
 
     const int slash = target.lastIndexOf('/');
     const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
     QByteArray temporary;
-    const int fd = makeTemporary(folder, &temporary);
+    // One that is to replace a file is the saver's alone until it has the old file's owner and group;
+    // a new file is made as any new file is there (the umask, or the folder's default access list).
+    const int fd = makeTemporary(folder, exists ? 0600 : 0666, &temporary);
     if (fd < 0) {
         error = errno;
         return exists && folderRefuses(error) ? writeInPlace(target, bytes, failure)
@@ -272,7 +372,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
     qint64 done = 0;
     bool written = writeAll(fd, bytes, &done);
     if (written) {
-        keepAttributes(fd, exists ? &old : nullptr);
+        if (exists)
+            keepAttributes(fd, &old, oldList);
         written = ::fsync(fd) == 0;
     }
     error = written ? 0 : errno;

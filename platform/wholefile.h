@@ -16,19 +16,29 @@ struct WholeFileFailure {
 
 // Writes bytes as the whole new contents of the file at path. They go to a temporary file of a
 // short name of its own beside it (so that a file of any legal name can be replaced), readable by
-// the saver alone until it has the old file's owner and group, then given the old file's mode (a
-// new file the mode any new file gets), and it takes the file's place only once every byte is on
-// the disk; on any failure the temporary file is removed and the old file stays as it was. A
-// symbolic link is followed: the file it names is replaced and the link stays. Owner, group and
-// mode are kept as far as the saver and the file system allow (the owner only where the saver may
-// give a file away); one that cannot be kept never fails the write, and the group's rights never
-// go to another group. Another hard link of the old file keeps the old contents.
+// the saver alone until it has the old file's owner and group, then given the old file's access
+// list (none where it had none) and mode, and it takes the file's place only once every byte is on
+// the disk; on any failure the temporary file is removed and the old file stays as it was. A new
+// file is made as any new file is in its folder (mode 0666 less the umask, or what the folder's
+// default access list gives). A symbolic link is followed where the system would follow it: the
+// file it names is replaced and the link stays; a link in a sticky folder that everyone may write
+// (as /tmp) that is neither the saver's nor the folder owner's is refused with "Permission denied"
+// and nothing is written. Owner, group, access list and mode are kept as far as the saver and the
+// file system allow (the owner only where the saver may give a file away); one that cannot be kept
+// never fails the write, and the group's rights never go to another group. Another hard link of
+// the old file keeps the old contents.
 // Where the file may be written but its folder refuses the replacement (no new file may be made
 // there, or the old one may not be renamed over, as another user's file in a sticky folder), the
-// file is written in place: every byte written and on the disk before the file is cut to its new
-// length; a failure after the first byte leaves the file possibly incomplete, and says so. A full
-// disk or a file-size limit met while the temporary file is written stays a failure that keeps
-// the old file whole; the file-size limit's signal never ends the program.
+// file is written in place, under an exclusive lock on it (a second such write waits for the first;
+// a lock another program keeps for longer than a few seconds fails the write): every byte written
+// and on the disk before the file is cut to its new length; a failure after the first byte leaves
+// the file possibly incomplete, and says so. Written in place, the file keeps its owner, group and
+// access list, and every hard link of it has the new bytes; the system takes set-user-ID (and
+// set-group-ID with the group's execute right) off for the write, and they are set again where
+// the saver may change the file's mode (its owner). A full disk or a file-size limit met while the
+// temporary file is written stays a failure that keeps the old file whole (met in place, the file
+// may be incomplete); the file-size limit's signal never ends the program. A write that the file
+// system answers with no byte taken fails with EIO's reason.
 // Refused at once, with nothing opened: a path that names something other than a regular file (a
 // folder, a pipe, a device; an open of a pipe would wait for a reader), and a file the user may
 // not write. On failure returns false and fills *failure.

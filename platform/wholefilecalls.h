@@ -13,6 +13,7 @@ struct WholeFileCalls {
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
     int (*rename)(const char *from, const char *to);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
 };
 
 // The calls the writer makes; a test sets a member and puts back realWholeFileCalls() after.

@@ -14,6 +14,9 @@
 
 #include <optional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -519,7 +522,9 @@ void TestRoadFiles::overwriteQuestion()
 // once: an open would wait for a reader), or its folder has gone, so that no temporary file can be
 // made there. Where the folder refuses a new file the file is written in place: when that write
 // stops part way, the box says the file may be incomplete (in built-in English where the language
-// table has no text for it), and the image stays unsaved.
+// table has no text for it), and the image stays unsaved. A link to a file of root's that another
+// user put in the file's place, in a sticky folder open to all, is not followed: "Permission
+// denied", and the file it names as it was.
 void TestRoadFiles::failedWrites_data()
 {
     QTest::addColumn<QString>("command");
@@ -530,6 +535,7 @@ void TestRoadFiles::failedWrites_data()
         QTest::addRow("%s, named pipe", command) << command << "pipe" << "not a regular file";
         QTest::addRow("%s, folder gone", command) << command << "folder gone" << systemReason(ENOENT);
         QTest::addRow("%s, in place, stopped part way", command) << command << "in place" << systemReason(EIO);
+        QTest::addRow("%s, another user's link", command) << command << "planted link" << systemReason(EACCES);
     }
     QTest::newRow("Save, in place, no language text") << "Save" << "in place, no text" << systemReason(EIO);
 }
@@ -540,6 +546,10 @@ void TestRoadFiles::failedWrites()
     QFETCH(QString, failure);
     QFETCH(QString, reason);
 
+    const bool planted = failure == QLatin1String("planted link");
+    const passwd *daemon = ::getpwnam("daemon");
+    if (planted && (::geteuid() != 0 || !daemon))
+        QSKIP("needs root and the user daemon to plant another user's link");
     RoadRig rig;
     const bool inPlace = failure.startsWith(QLatin1String("in place"));
     if (failure == QLatin1String("in place, no text")) {
@@ -563,9 +573,15 @@ void TestRoadFiles::failedWrites()
     const QByteArray old = save ? RoadRig::sample(U65) : QByteArray(8192, 'o');
     if (!save)
         QVERIFY(writeFile(target, old));
+    const QString secret = rig.dataPath(QStringLiteral("secret.bin"));
     const auto prepare = [&] {
         if (failure == QLatin1String("pipe"))
             return QFile::remove(target) && makeSource(target, QStringLiteral("fifo"));
+        if (planted) {
+            return writeFile(secret, "secret") && QFile::remove(target) && QFile::link(secret, target)
+                   && ::lchown(QFile::encodeName(target).constData(), daemon->pw_uid, daemon->pw_gid) == 0
+                   && ::chmod(QFile::encodeName(folder).constData(), 01777) == 0;
+        }
         if (failure == QLatin1String("folder gone"))
             return QDir(folder).removeRecursively();
         return true;
@@ -581,7 +597,7 @@ void TestRoadFiles::failedWrites()
             QMetaObject::invokeMethod(dialog, "accept");
         });
         expected << QStringLiteral("file dialog");
-        if (failure == QLatin1String("disk full") || inPlace) {
+        if (failure == QLatin1String("disk full") || inPlace || planted) {
             rig.script.answer(QMessageBox::Yes);
             expected << QStringLiteral("question: ") + rig.probe->askOverwriteFile();
         }
@@ -623,6 +639,8 @@ void TestRoadFiles::failedWrites()
         QCOMPARE(fileBytes(target).mid(10), old.mid(10));  // ten new bytes over the old file
     else if (failure == QLatin1String("pipe"))
         QVERIFY(isPipe(target));
+    else if (planted)
+        QVERIFY(QFileInfo(target).isSymLink() && fileBytes(secret) == "secret");
     else
         QVERIFY(!QFileInfo::exists(folder));
     if (failure != QLatin1String("folder gone"))

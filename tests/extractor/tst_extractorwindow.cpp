@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,9 @@
 #include <QtTest>
 
 #include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,17 +219,23 @@ void TestExtractorWindow::failedWrites_data()
     QTest::newRow("folder gone") << "folder gone" << systemReason(ENOENT);
     QTest::newRow("in place, stopped part way") << "in place"
                                                 << systemReason(EIO) + "\n" + Platform::incompleteFileText();
+    QTest::newRow("another user's link") << "planted link" << systemReason(EACCES);
 }
 
 // A write that fails or is refused tells the user why and leaves what was there: an earlier key
 // table when the disk fills midway (a file size limit below the new table's size), a named pipe
 // in the table's place (refused at once: the open would wait for a reader and freeze the window),
 // a folder that has gone (no temporary file can be made there). Where the folder refuses a new file
-// the table is written in place: a write that stops part way says the file may be incomplete.
+// the table is written in place: a write that stops part way says the file may be incomplete. A
+// link to a file of root's that another user put in the table's place, in a sticky folder open to
+// all, is not followed, and the file it names stays as it was.
 void TestExtractorWindow::failedWrites()
 {
     QFETCH(QString, failure);
     QFETCH(QString, reason);
+    const passwd *daemon = ::getpwnam("daemon");
+    if (failure == "planted link" && (::geteuid() != 0 || !daemon))
+        QSKIP("needs root and the user daemon to plant another user's link");
     QVERIFY(QDir(dir->path()).mkdir("sub"));
     const QString inFolder = dir->filePath("sub/unit.bin");
     QVERIFY(QFile::copy(imagePath, inFolder));
@@ -236,7 +246,12 @@ void TestExtractorWindow::failedWrites()
         QVERIFY(writeFile(output, earlier));
     else if (failure == "pipe")
         QVERIFY(makeSource(output, "fifo"));
-    else
+    else if (failure == "planted link") {
+        QVERIFY(writeFile(dir->filePath("secret"), "secret"));
+        QVERIFY(QFile::link(dir->filePath("secret"), output));
+        QCOMPARE(::lchown(QFile::encodeName(output).constData(), daemon->pw_uid, daemon->pw_gid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir->filePath("sub")).constData(), 01777), 0);
+    } else
         QVERIFY(QDir(dir->filePath("sub")).removeRecursively());
 
     QString message;
@@ -258,6 +273,8 @@ void TestExtractorWindow::failedWrites()
         QCOMPARE(readFile(output).mid(10), earlier.mid(10));  // ten new bytes over the earlier table
     else if (failure == "pipe")
         QVERIFY(isPipe(output));
+    else if (failure == "planted link")
+        QVERIFY(QFileInfo(output).isSymLink() && readFile(dir->filePath("secret")) == "secret");
     QCOMPARE(message, " File write error! " + output + "\n" + reason);
     if (failure != "folder gone")
         QCOMPARE(QDir(dir->filePath("sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
@@ -14,8 +15,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -63,14 +66,19 @@ QString outcome(const QString &path, const QByteArray &bytes)
            + (failure.fileMayBeIncomplete ? QStringLiteral(", may be incomplete") : QString());
 }
 
-// Runs step in a child process, as nobody when asNobody (the folder the test made must let nobody
-// in; a member of memberOf where one is given), and gives what it returned, or how the child ended
-// when it returned nothing.
-QString inChild(bool asNobody, const std::function<QString()> &step, const gid_t *memberOf = nullptr)
+// A child process started by startChild: its id and the read end of what it says.
+struct Child {
+    pid_t pid = -1;
+    int channel = -1;
+};
+
+// Starts step in a child process, as nobody when asNobody (the folder the test made must let nobody
+// in; a member of memberOf where one is given).
+Child startChild(bool asNobody, const std::function<QString()> &step, const gid_t *memberOf = nullptr)
 {
     int channel[2];
     if (::pipe(channel) != 0)
-        return QStringLiteral("no pipe");
+        return Child();
     const passwd *user = ::getpwnam("nobody");
     const uid_t uid = user ? user->pw_uid : 65534;
     const gid_t gid = user ? user->pw_gid : 65534;
@@ -84,39 +92,87 @@ QString inChild(bool asNobody, const std::function<QString()> &step, const gid_t
         _exit(told ? 0 : 1);
     }
     ::close(channel[1]);
+    return Child{child, channel[0]};
+}
+
+// What a child's step returned, once it has ended, or how the child ended when it returned nothing.
+QString resultOf(const Child &child)
+{
+    if (child.channel < 0)
+        return QStringLiteral("no pipe");
     QByteArray said;
     char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) != 0;) {
+    for (ssize_t n; (n = ::read(child.channel, buffer, sizeof buffer)) != 0;) {
         if (n > 0)
             said.append(buffer, int(n));
         else if (errno != EINTR)
             break;
     }
-    ::close(channel[0]);
+    ::close(child.channel);
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
+    if (child.pid < 0 || waitpid(child.pid, &status, 0) != child.pid)
         return QStringLiteral("no child");
     if (WIFSIGNALED(status))
         return QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
     return WEXITSTATUS(status) == 0 ? QString::fromUtf8(said) : QStringLiteral("exit %1").arg(WEXITSTATUS(status));
 }
 
+// Runs step in a child process (see startChild) and gives what it returned.
+QString inChild(bool asNobody, const std::function<QString()> &step, const gid_t *memberOf = nullptr)
+{
+    return resultOf(startChild(asNobody, step, memberOf));
+}
+
+// Runs the steps in child processes of the saver at once, each beginning only when all have been
+// started, and gives what each returned.
+QStringList atOnce(const QVector<std::function<QString()>> &steps)
+{
+    int start[2];
+    if (::pipe(start) != 0)
+        return {QStringLiteral("no pipe")};
+    QVector<Child> children;
+    for (const std::function<QString()> &step : steps) {
+        children << startChild(false, [&] {
+            ::close(start[1]);
+            char none;
+            while (::read(start[0], &none, 1) < 0 && errno == EINTR) {
+            }
+            return step();
+        });
+    }
+    ::close(start[1]);
+    ::close(start[0]);
+    QStringList results;
+    for (const Child &child : children)
+        results << resultOf(child);
+    return results;
+}
+
 // The writer's system calls as a file system may answer them: the temporary file's open, the
-// rename, fchown or fchmod failing with an error; writes that take writeBudget bytes and then fail
-// with writeError. While it lives, each write reports the file's mode as the writer left it, and
-// each fchmod the owner, group and mode the file has when it comes.
+// rename, fchown, fchmod or the setting of an access list failing with an error; writes that take
+// writeBudget bytes and then fail with writeError, or, where writeError is 0, take no more bytes
+// (after a hundred such answers one fails with ETIME, so that a writer that would ask for ever
+// fails the test instead of hanging it); writes of at most writePiece bytes each, with a pause
+// after each, so that the calls of two writers at once come between each other. While it lives,
+// each write reports the file's mode as the writer left it, and each fchmod the owner, group and
+// mode the file has when it comes.
 struct Injection {
     static inline int temporaryOpenError = 0;
     static inline int renameError = 0;
     static inline int fchownError = 0;
     static inline int fchmodError = 0;
+    static inline int fsetxattrError = 0;
     static inline qint64 writeBudget = -1;
     static inline int writeError = 0;
+    static inline size_t writePiece = 0;
+    static inline int nothingWritten = 0;
     static inline QStringList seen;
 
     Injection()
     {
-        temporaryOpenError = renameError = fchownError = fchmodError = writeError = 0;
+        temporaryOpenError = renameError = fchownError = fchmodError = fsetxattrError = writeError = 0;
+        nothingWritten = 0;
+        writePiece = 0;
         writeBudget = -1;
         seen.clear();
         Platform::WholeFileCalls &calls = Platform::wholeFileCalls();
@@ -131,14 +187,20 @@ struct Injection {
             seen << QStringLiteral("write to ") + describe(ownerOfFd(fd));
             if (writeBudget >= 0 && qint64(size) > writeBudget) {
                 if (writeBudget == 0) {
-                    errno = writeError;
+                    if (writeError == 0 && ++nothingWritten < 100)
+                        return 0;
+                    errno = writeError ? writeError : ETIME;
                     return -1;
                 }
                 size = size_t(writeBudget);
             }
+            if (writePiece)
+                size = qMin(size, writePiece);
             const ssize_t written = Platform::realWholeFileCalls().write(fd, data, size);
             if (writeBudget >= 0 && written > 0)
                 writeBudget -= written;
+            if (writePiece)
+                ::usleep(200);
             return written;
         };
         calls.fchown = [](int fd, uid_t owner, gid_t group) {
@@ -162,6 +224,13 @@ struct Injection {
                 return -1;
             }
             return Platform::realWholeFileCalls().rename(from, to);
+        };
+        calls.fsetxattr = [](int fd, const char *name, const void *value, size_t size, int flags) {
+            if (fsetxattrError) {
+                errno = fsetxattrError;
+                return -1;
+            }
+            return Platform::realWholeFileCalls().fsetxattr(fd, name, value, size, flags);
         };
     }
     ~Injection() { Platform::wholeFileCalls() = Platform::realWholeFileCalls(); }
@@ -200,6 +269,77 @@ bool setOwner(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     return ::chown(name.constData(), uid, gid) == 0 && ::chmod(name.constData(), mode) == 0;
 }
 
+// Access lists as the system stores them (a version word of 2, then entries of a tag, the rights and
+// a user or group id, little-endian), written and read in getfacl's short form, entries in the
+// order the system keeps them: "user::rw- user:daemon:r-- group::r-- mask::r-- other::---".
+const char *const accessList = "system.posix_acl_access";
+const char *const defaultList = "system.posix_acl_default";
+
+struct ListTag {
+    const char *kind;
+    bool named;
+    quint16 tag;
+};
+const ListTag listTags[] = {{"user", false, 0x01}, {"user", true, 0x02}, {"group", false, 0x04},
+                            {"group", true, 0x08}, {"mask", false, 0x10}, {"other", false, 0x20}};
+
+// A file's access list (or a folder's default list, by which), "none" where it has none.
+QString listOf(const QString &path, const char *which = accessList)
+{
+    QByteArray list(1024, '\0');
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), which, list.data(), size_t(list.size()));
+    if (size < 4)
+        return QStringLiteral("none");
+    QStringList entries;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const quint16 tag = qFromLittleEndian<quint16>(list.constData() + at);
+        const quint16 rights = qFromLittleEndian<quint16>(list.constData() + at + 2);
+        const quint32 id = qFromLittleEndian<quint32>(list.constData() + at + 4);
+        QString entry = QStringLiteral("?:");
+        for (const ListTag &known : listTags) {
+            if (known.tag != tag)
+                continue;
+            const passwd *user = tag == 0x02 ? ::getpwuid(id) : nullptr;
+            const group *grp = tag == 0x08 ? ::getgrgid(id) : nullptr;
+            entry = QString::fromLatin1(known.kind) + QLatin1Char(':')
+                    + (user ? QString::fromLocal8Bit(user->pw_name)
+                            : grp ? QString::fromLocal8Bit(grp->gr_name) : known.named ? QString::number(id) : QString());
+        }
+        entries << entry + QLatin1Char(':') + QLatin1Char(rights & 4 ? 'r' : '-') + QLatin1Char(rights & 2 ? 'w' : '-')
+                       + QLatin1Char(rights & 1 ? 'x' : '-');
+    }
+    return entries.join(QLatin1Char(' '));
+}
+
+// Gives a file that access list (or a folder that default list); false where the file system
+// stores none (errno tells why) or the text names an unknown user or group.
+bool setList(const QString &path, const QString &text, const char *which = accessList)
+{
+    QByteArray list(4, '\0');
+    qToLittleEndian<quint32>(2, list.data());
+    for (const QString &entry : text.split(QLatin1Char(' '))) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
+        if (parts.size() != 3)
+            return false;
+        const QByteArray who = parts[1].toLocal8Bit();
+        const passwd *user = parts[0] == QLatin1String("user") && !who.isEmpty() ? ::getpwnam(who.constData()) : nullptr;
+        const group *grp = parts[0] == QLatin1String("group") && !who.isEmpty() ? ::getgrnam(who.constData()) : nullptr;
+        if (!who.isEmpty() && !user && !grp)
+            return false;
+        char bytes[8] = {};
+        for (const ListTag &known : listTags) {
+            if (parts[0] == QLatin1String(known.kind) && known.named == !who.isEmpty())
+                qToLittleEndian<quint16>(known.tag, bytes);
+        }
+        qToLittleEndian<quint16>(quint16((parts[2].contains('r') ? 4 : 0) | (parts[2].contains('w') ? 2 : 0)
+                                         | (parts[2].contains('x') ? 1 : 0)),
+                                 bytes + 2);
+        qToLittleEndian<quint32>(user ? user->pw_uid : grp ? grp->gr_gid : 0xFFFFFFFFu, bytes + 4);
+        list.append(bytes, 8);
+    }
+    return ::setxattr(QFile::encodeName(path).constData(), which, list.constData(), size_t(list.size()), 0) == 0;
+}
+
 }
 
 // The writer every file save goes through: a file of any legal name replaced whole, the old file's
@@ -211,16 +351,23 @@ class TestWholeFile : public QObject
 private slots:
     void replacesAnyLegalName_data();
     void replacesAnyLegalName();
+    void linksFollowedAsTheSystemWould_data();
+    void linksFollowedAsTheSystemWould();
     void keepsOwnerGroupAndMode_data();
     void keepsOwnerGroupAndMode();
     void temporaryIsTheSaversAlone_data();
     void temporaryIsTheSaversAlone();
     void attributesAsFarAsAllowed_data();
     void attributesAsFarAsAllowed();
+    void accessLists_data();
+    void accessLists();
     void folderRefusals_data();
     void folderRefusals();
     void unprivilegedFolders_data();
     void unprivilegedFolders();
+    void twoWritersAtOnce_data();
+    void twoWritersAtOnce();
+    void lockHeldElsewhere();
     void fileSizeLimit_data();
     void fileSizeLimit();
 };
@@ -261,6 +408,65 @@ void TestWholeFile::replacesAnyLegalName()
     QCOMPARE(entriesOf(dir.filePath("files")), QStringList{name});
     QVERIFY(QFileInfo(dir.filePath("link.bin")).isSymLink());
     QVERIFY(QFileInfo(dir.filePath("linked")).isSymLink());
+}
+
+void TestWholeFile::linksFollowedAsTheSystemWould_data()
+{
+    QTest::addColumn<int>("folderMode");     // of the folder "shared", where the link img.bin stands
+    QTest::addColumn<QString>("folderOwner");
+    QTest::addColumn<QString>("linkOwner");
+    QTest::addColumn<QString>("saved");      // the path saved to: the link, or the saver's own link to it
+    QTest::addColumn<QString>("target");     // the file the link names: "secret" (root's alone), "missing"
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link in a sticky folder open to all")
+        << 01777 << "root" << "daemon" << "shared/img.bin" << "secret" << false;
+    QTest::newRow("the same, naming no file yet") << 01777 << "root" << "daemon" << "shared/img.bin" << "missing" << false;
+    QTest::newRow("the same, reached through the saver's own link")
+        << 01777 << "root" << "daemon" << "mine.bin" << "secret" << false;
+    QTest::newRow("the saver's own link there") << 01777 << "root" << "root" << "shared/img.bin" << "secret" << true;
+    QTest::newRow("the folder owner's link there") << 01777 << "daemon" << "daemon" << "shared/img.bin" << "secret" << true;
+    QTest::newRow("another user's link in a folder open to all, not sticky")
+        << 0777 << "root" << "daemon" << "shared/img.bin" << "secret" << true;
+    QTest::newRow("another user's link in a sticky folder that only its owner may write")
+        << 01755 << "root" << "daemon" << "shared/img.bin" << "secret" << true;
+}
+
+// Saved by root: a link that another user put in a sticky folder that everyone may write (as /tmp)
+// is not followed, as the system itself follows no such link, at whatever step of the way it comes;
+// the save fails with "Permission denied" and writes nothing. The saver's own link there, the
+// folder owner's, and links in other folders lead to the file they name.
+void TestWholeFile::linksFollowedAsTheSystemWould()
+{
+    QFETCH(int, folderMode);
+    QFETCH(QString, folderOwner);
+    QFETCH(QString, linkOwner);
+    QFETCH(QString, saved);
+    QFETCH(QString, target);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("needs root to give a link to another user");
+    uid_t folderUid = 0, linkUid = 0;
+    gid_t folderGid = 0, linkGid = 0;
+    QVERIFY(userId(qPrintable(folderOwner), &folderUid, &folderGid));
+    QVERIFY(userId(qPrintable(linkOwner), &linkUid, &linkGid));
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("secret"), "secret"));
+    QVERIFY(QFile::setPermissions(dir.filePath("secret"), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QDir(dir.path()).mkdir("shared"));
+    QVERIFY(setOwner(dir.filePath("shared"), folderUid, folderGid, mode_t(folderMode)));
+    const QString link = dir.filePath("shared/img.bin");
+    QVERIFY(QFile::link(dir.filePath(target), link));
+    QVERIFY(::lchown(QFile::encodeName(link).constData(), linkUid, linkGid) == 0);
+    QVERIFY(QFile::link("shared/img.bin", dir.filePath("mine.bin")));
+
+    const QString written = outcome(dir.filePath(saved), "image");
+
+    const QByteArray before = target == QLatin1String("secret") ? QByteArray("secret") : QByteArray("<missing>");
+    QCOMPARE(written, followed ? QStringLiteral("written") : "failed: " + systemReason(EACCES));
+    QCOMPARE(readFile(dir.filePath(target)), followed ? QByteArray("image") : before);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(entriesOf(dir.filePath("shared")), QStringList{"img.bin"});
+    QCOMPARE(entriesOf(dir.path()), QStringList({"mine.bin", "secret", "shared"}));
 }
 
 void TestWholeFile::keepsOwnerGroupAndMode_data()
@@ -313,17 +519,16 @@ void TestWholeFile::temporaryIsTheSaversAlone_data()
     QTest::newRow("over a shared file") << "daemon:users" << 0664 << 022
                                         << QStringList{"write to root:root 00600", "fchmod on daemon:users 00600"}
                                         << "daemon:users 00664";
-    QTest::newRow("new file") << "" << 0 << 022
-                              << QStringList{"write to root:root 00600", "fchmod on root:root 00600"}
-                              << "root:root 00644";
-    QTest::newRow("new file, umask 027") << "" << 0 << 027
-                                         << QStringList{"write to root:root 00600", "fchmod on root:root 00600"}
+    // A new file has its owner and group from the start and gets the mode the system gives it then.
+    QTest::newRow("new file") << "" << 0 << 022 << QStringList{"write to root:root 00644"} << "root:root 00644";
+    QTest::newRow("new file, umask 027") << "" << 0 << 027 << QStringList{"write to root:root 00640"}
                                          << "root:root 00640";
 }
 
 // Nobody but the saver may read the new bytes before the file has the old one's owner and group:
-// the temporary file is the saver's alone while it is written (a save killed then leaves it so),
-// and takes the old file's mode, or a new file's, only once it has them.
+// the temporary file that is to replace a file is the saver's alone while it is written (a save
+// killed then leaves it so), and takes the old file's mode only once it has them. A new file's
+// temporary is made as any new file is there, so that it has no more than the saved file will.
 void TestWholeFile::temporaryIsTheSaversAlone()
 {
     QFETCH(QString, old);
@@ -398,11 +603,87 @@ void TestWholeFile::attributesAsFarAsAllowed()
     QCOMPARE(entriesOf(dir.path()), QStringList{"unit.bin"});
 }
 
+void TestWholeFile::accessLists_data()
+{
+    QTest::addColumn<QString>("folderList"); // the folder's default access list; empty: none
+    QTest::addColumn<QString>("oldList");    // the old file's list; empty: no old file
+    QTest::addColumn<int>("oldMode");        // the old file's mode where it has no list
+    QTest::addColumn<QString>("refused");    // the call that fails: "fchown", "fsetxattr"
+    QTest::addColumn<QString>("list");       // the new file's
+    QTest::addColumn<QString>("result");
+    const QString named = QStringLiteral("user::rw- user:daemon:rw- group::--- mask::rw- other::---");
+    QTest::newRow("new file, the folder's list gives others nothing")
+        << "user::rw- group::r-- other::---" << "" << 0 << "" << "none" << "root:root 00640";
+    QTest::newRow("new file, the folder's list names a user")
+        << "user::rw- user:daemon:r-- group::r-- mask::r-- other::---" << "" << 0 << ""
+        << "user::rw- user:daemon:r-- group::r-- mask::r-- other::---" << "root:root 00640";
+    QTest::newRow("the old file's list") << "" << named << 0 << "" << named << "root:users 00660";
+    QTest::newRow("no list where the old file had none, the folder's names a user")
+        << "user::rw- user:daemon:rw- group::r-- mask::rw- other::---" << "none" << 0640 << "" << "none"
+        << "root:users 00640";
+    // The group's own rights do not go to the saver's group; the named user keeps its rights.
+    QTest::newRow("the old file's list, its group not kept")
+        << "" << "user::rw- user:daemon:r-- group::rw- mask::rw- other::r--" << 0 << "fchown"
+        << "user::rw- user:daemon:r-- group::r-- mask::rw- other::r--" << "root:root 00664";
+    // The owning group gets the rights of its own entry, not those of the mask.
+    QTest::newRow("the old file's list cannot be set") << "" << named << 0 << "fsetxattr" << "none"
+                                                         << "root:users 00600";
+}
+
+// A new file gets what any new file gets in its folder: its default access list where it has one,
+// else the umask (022 here). The replaced file carries the old file's access list, and none where
+// the old one had none; it never gives anyone more than the old file did.
+void TestWholeFile::accessLists()
+{
+    QFETCH(QString, folderList);
+    QFETCH(QString, oldList);
+    QFETCH(int, oldMode);
+    QFETCH(QString, refused);
+    QFETCH(QString, list);
+    QFETCH(QString, result);
+    if (::geteuid() != 0 || ::getegid() != 0)
+        QSKIP("needs root to give the file to another group");
+    gid_t usersGid = 0;
+    QVERIFY(groupId("users", &usersGid));
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder");
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    const QString path = folder + "/unit.bin";
+    if (!setList(folder, QStringLiteral("user::rwx group::r-x other::r-x"))) {
+        if (errno == ENOTSUP || errno == EOPNOTSUPP)
+            QSKIP("the file system stores no access lists");
+        QFAIL("no access list set");
+    }
+    if (!oldList.isEmpty()) {
+        QVERIFY(writeFile(path, "old"));
+        QVERIFY(setOwner(path, 0, usersGid, mode_t(oldMode)));
+        if (oldList != QLatin1String("none"))
+            QVERIFY(setList(path, oldList));
+    }
+    if (!folderList.isEmpty())
+        QVERIFY(setList(folder, folderList, defaultList));
+    const mode_t savedMask = ::umask(022);
+    QString written;
+    {
+        Injection injection;
+        Injection::fchownError = refused == QLatin1String("fchown") ? EPERM : 0;
+        Injection::fsetxattrError = refused == QLatin1String("fsetxattr") ? EOPNOTSUPP : 0;
+        written = outcome(path, "new");
+    }
+    ::umask(savedMask);
+
+    QCOMPARE(written, QStringLiteral("written"));
+    QCOMPARE(readFile(path), QByteArray("new"));
+    QCOMPARE(listOf(path), list);
+    QCOMPARE(describe(ownerOf(path)), result);
+    QCOMPARE(entriesOf(folder), QStringList{"unit.bin"});
+}
+
 void TestWholeFile::folderRefusals_data()
 {
     QTest::addColumn<int>("openError");   // of the temporary file
     QTest::addColumn<int>("renameError");
-    QTest::addColumn<int>("writeBudget"); // bytes written before writes fail with writeError; -1: all
+    QTest::addColumn<int>("writeBudget"); // bytes written before writes fail with writeError (0: take nothing); -1: all
     QTest::addColumn<int>("writeError");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("contents"); // "new", "old" or "part": the first four new bytes over the old
@@ -419,12 +700,17 @@ void TestWholeFile::folderRefusals_data()
     QTest::newRow("in place, stopped part way") << EACCES << 0 << 4 << EIO
                                                 << "failed: " + systemReason(EIO) + ", may be incomplete" << "part"
                                                 << true;
+    QTest::newRow("in place, a write that takes nothing") << EACCES << 0 << 4 << 0
+                                                          << "failed: " + systemReason(EIO) + ", may be incomplete"
+                                                          << "part" << true;
     QTest::newRow("in place, no byte written") << EACCES << 0 << 0 << ENOSPC << "failed: " + systemReason(ENOSPC)
                                                << "old" << true;
     // A full disk is no refusal of the folder: the old file stays whole.
     QTest::newRow("no inode left") << ENOSPC << 0 << -1 << 0 << "failed: " + systemReason(ENOSPC) << "old" << true;
     QTest::newRow("disk full in the temporary") << 0 << 0 << 4 << ENOSPC << "failed: " + systemReason(ENOSPC)
                                                 << "old" << true;
+    QTest::newRow("a write that takes nothing") << 0 << 0 << 4 << 0 << "failed: " + systemReason(EIO) << "old"
+                                                << true;
     QTest::newRow("rename fails otherwise") << 0 << EBUSY << -1 << 0 << "failed: " + systemReason(EBUSY) << "old"
                                             << true;
 }
@@ -470,22 +756,26 @@ void TestWholeFile::unprivilegedFolders_data()
 {
     QTest::addColumn<bool>("sticky");      // the folder: sticky and open to all; else root's, 0755
     QTest::addColumn<QString>("owner");    // of the file, which nobody may write
+    QTest::addColumn<int>("mode");         // of the file
     QTest::addColumn<int>("limit");        // the saver's file-size limit, 0: none
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("kept");         // leading new bytes the file holds afterwards; -1: all of them
-    QTest::newRow("own file in a folder nobody may write") << false << "nobody" << 0 << "written" << -1;
-    QTest::newRow("another user's file in a sticky folder") << true << "daemon" << 0 << "written" << -1;
+    QTest::newRow("own file in a folder nobody may write") << false << "nobody" << 0666 << 0 << "written" << -1;
+    // The system takes set-user-ID and set-group-ID off a file written by an unprivileged user.
+    QTest::newRow("own set-user-ID file there") << false << "nobody" << 06775 << 0 << "written" << -1;
+    QTest::newRow("another user's file in a sticky folder") << true << "daemon" << 0666 << 0 << "written" << -1;
     QTest::newRow("in place, stopped by a file-size limit")
-        << false << "nobody" << 4096 << "failed: " + systemReason(EFBIG) + ", may be incomplete" << 4096;
+        << false << "nobody" << 0666 << 4096 << "failed: " + systemReason(EFBIG) + ", may be incomplete" << 4096;
 }
 
 // Saved by nobody: a file it may write whose folder refuses a new file (no write right in it), or
 // the rename over it (another user's file in a sticky folder such as /tmp), is written in place and
-// keeps its owner, group and mode.
+// keeps its owner, group and mode, its own set-user-ID and set-group-ID included.
 void TestWholeFile::unprivilegedFolders()
 {
     QFETCH(bool, sticky);
     QFETCH(QString, owner);
+    QFETCH(int, mode);
     QFETCH(int, limit);
     QFETCH(QString, result);
     QFETCH(int, kept);
@@ -501,7 +791,7 @@ void TestWholeFile::unprivilegedFolders()
     QVERIFY(setOwner(folder, 0, 0, sticky ? 01777 : 0755));
     const QString path = folder + "/unit.bin";
     QVERIFY(writeFile(path, QByteArray(100, 'o')));
-    QVERIFY(setOwner(path, uid, gid, 0666));
+    QVERIFY(setOwner(path, uid, gid, mode_t(mode)));
     const QString before = describe(ownerOf(path));
     const ino_t inode = inodeOf(path);
     const QByteArray bytes(8192, 'n');
@@ -518,6 +808,64 @@ void TestWholeFile::unprivilegedFolders()
     QCOMPARE(inodeOf(path), inode);
     QCOMPARE(describe(ownerOf(path)), before);
     QCOMPARE(entriesOf(folder), QStringList{"unit.bin"});
+}
+
+void TestWholeFile::twoWritersAtOnce_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("in place") << true;
+    QTest::newRow("replacing the file") << false;
+}
+
+// Two saves of one file at once (two windows, or an export and the extractor), of different lengths,
+// each writing in small pieces: both succeed, and the file holds the whole of one of them, never
+// parts of both nor of the old file. Written in place, the second waits until the first is done.
+void TestWholeFile::twoWritersAtOnce()
+{
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.bin");
+    const QByteArray first(8192, 'a');
+    const QByteArray second(3000, 'b');
+    Injection injection;
+    Injection::temporaryOpenError = inPlace ? EACCES : 0;
+    Injection::writePiece = 512;
+    for (int round = 0; round < 30; ++round) {
+        QVERIFY(writeFile(path, QByteArray(5000, 'o')));
+        const QStringList results = atOnce({[&] { return outcome(path, first); }, [&] { return outcome(path, second); }});
+        const QByteArray bytes = readFile(path);
+        const QString said = QStringLiteral("round %1: %2 bytes, %3 'a', %4 'b'")
+                                 .arg(round)
+                                 .arg(bytes.size())
+                                 .arg(bytes.count('a'))
+                                 .arg(bytes.count('b'));
+        QCOMPARE(results, QStringList({"written", "written"}));
+        QVERIFY2(bytes == first || bytes == second, qPrintable(said));
+        QCOMPARE(entriesOf(dir.path()), QStringList{"unit.bin"});
+    }
+}
+
+// Another program that holds a lock on the file and keeps it: a write in place waits a while, then
+// fails with its reason and leaves the file as it was; it never waits for ever.
+void TestWholeFile::lockHeldElsewhere()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.bin");
+    QVERIFY(writeFile(path, "old bytes"));
+    const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(holder >= 0);
+    QCOMPARE(::flock(holder, LOCK_EX), 0);
+    QString written;
+    {
+        Injection injection;
+        Injection::temporaryOpenError = EACCES;
+        written = outcome(path, "new");
+    }
+    ::close(holder);
+
+    QCOMPARE(written, QStringLiteral("failed: the file is locked by another program"));
+    QCOMPARE(readFile(path), QByteArray("old bytes"));
+    QCOMPARE(entriesOf(dir.path()), QStringList{"unit.bin"});
 }
 
 void TestWholeFile::fileSizeLimit_data()
