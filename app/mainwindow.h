@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definitiontables.h"
+#include "filetexts.h"
 #include "flatnumbering.h"
 #include "mythread.h"
 #include "roadgate.h"
@@ -97,8 +98,8 @@ public slots:
     void saveBinaryFile();
     void saveBinFileAs();
     // The write-error box of an image save: FILE_WRITE_ERROR, or FILE_WRITE_INCOMPLETE where the file
-    // was written in place and may be incomplete, then the file's path and the system's reason (as
-    // the image tells them) on lines of their own.
+    // was written in place and may be incomplete, then the file's path and the reason (as the image
+    // tells them: the system's, or FILE_NOT_REGULAR) on lines of their own.
     void errorWriteFile();
 
     // Page set.
@@ -166,6 +167,10 @@ private:
     void pagesAfterReceive();
     void pagesAfterLoad(const QString &fileName);
     QString proposedImageName() const;
+    // The program's own reasons about a file in the applied language (built-in English where the
+    // language table lacks a text).
+    Platform::FileTexts fileTexts() const;
+    QString loadFailureText(const OperationBin &image) const;
     // Before a file is replaced: the ASK_OVERWRITE_FILE question where path is an existing file;
     // true on Yes and where there is nothing to replace.
     bool mayReplaceFile(const QString &path);
@@ -211,6 +216,10 @@ private:
     QString ERROR_MESSAGE;
     QString FILE_WRITE_ERROR;
     QString FILE_WRITE_INCOMPLETE;   // empty where the language has none: the box gives built-in English
+    // The program's own reasons why a file is not read or written (built-in English where empty).
+    QString FILE_NOT_REGULAR;
+    QString FILE_EMPTY;
+    QString FILE_TOO_LARGE;          // "%1": the largest size in bytes
     QString ASK_OVERWRITE_FILE;
     QString ASK_DATA_NOT_SAVED;
     QString SEND_DATA_MESSAGE;
@@ -225,6 +234,8 @@ private:
     QString IMPORT_NO_ROWS;
     QString IMPORT_NO_FIELDS;
     QString IMPORT_NO_COLUMN;
+    QString IMPORT_NO_END_LINE;
+    QString IMPORT_NOT_UTF8;
     QString APP_HELP;
     QString ABOUT_MESSAGE;
     QString SUFFIX;

@@ -9,7 +9,6 @@
 #include "page.h"
 #include "tabletextfile.h"
 #include "ui_mainwindowclass.h"
-#include "wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +50,7 @@ void MainWindow::getDataFromBinFile()
     candidate.loadFile(fileName);
     if (candidate.image().isEmpty()) {
         showPlainBox(QMessageBox::Critical, ERROR_MESSAGE, QMessageBox::Ok,
-                     QDir::toNativeSeparators(fileName) + QLatin1Char('\n') + candidate.loadFailureReason());
+                     QDir::toNativeSeparators(fileName) + QLatin1Char('\n') + loadFailureText(candidate));
         return;
     }
     loadingImage = &candidate;
@@ -113,6 +112,32 @@ QString MainWindow::proposedImageName() const
                         + firstTreePage->getObjectId().trimmed() + QLatin1String(".bin"));
 }
 
+Platform::FileTexts MainWindow::fileTexts() const
+{
+    Platform::FileTexts texts;
+    texts.notRegularFile = FILE_NOT_REGULAR;
+    texts.emptyFile = FILE_EMPTY;
+    texts.tooLarge = FILE_TOO_LARGE;
+    texts.incomplete = FILE_WRITE_INCOMPLETE;
+    return texts;
+}
+
+// Why a Load read nothing: the program's own refusals in the language's words, else the system's.
+QString MainWindow::loadFailureText(const OperationBin &image) const
+{
+    const Platform::FileTexts texts = fileTexts();
+    switch (image.loadStatus()) {
+    case Platform::WholeFileRead::NotRegularFile:
+        return texts.notRegularFileShown();
+    case Platform::WholeFileRead::Empty:
+        return texts.emptyFileShown();
+    case Platform::WholeFileRead::TooLarge:
+        return texts.tooLargeShown(OperationBin::MaxImageSize);
+    default:
+        return image.loadFailureReason();
+    }
+}
+
 bool MainWindow::mayReplaceFile(const QString &path)
 {
     return Platform::fileState(path).kind != Platform::FileState::Regular
@@ -161,13 +186,13 @@ void MainWindow::saveBinFileAs()
 // has them; the image stays unsaved, to be saved elsewhere.
 void MainWindow::errorWriteFile()
 {
+    const Platform::FileTexts texts = fileTexts();
+    const Platform::WholeFileFailure &failure = memoryImage->failedSave();
     QStringList details;
     if (!memoryImage->failedSavePath().isEmpty())
         details << QDir::toNativeSeparators(memoryImage->failedSavePath());
-    if (!memoryImage->failedSaveReason().isEmpty())
-        details << memoryImage->failedSaveReason();
-    QString text = FILE_WRITE_ERROR;
-    if (memoryImage->failedSaveMayBeIncomplete())
-        text = FILE_WRITE_INCOMPLETE.isEmpty() ? Platform::incompleteFileText() : FILE_WRITE_INCOMPLETE;
+    if (!failure.reason.isEmpty())
+        details << texts.reasonOf(failure);
+    const QString text = failure.fileMayBeIncomplete ? texts.incompleteShown() : FILE_WRITE_ERROR;
     showPlainBox(QMessageBox::Critical, text, QMessageBox::Ok, details.join(QLatin1Char('\n')));
 }

@@ -148,7 +148,10 @@ Page *MainWindow::newPage()
     importNothing.noRows = IMPORT_NO_ROWS;
     importNothing.noFields = IMPORT_NO_FIELDS;
     importNothing.noColumn = IMPORT_NO_COLUMN;
+    importNothing.noEndLine = IMPORT_NO_END_LINE;
+    importNothing.notUtf8 = IMPORT_NOT_UTF8;
     page->setImportNothingTexts(importNothing);
+    page->setFileTexts(fileTexts());
     page->setMainWindow(this);
     page->setCopyingText(COPYING_DATA_MESSAGE);
     page->setCreatingText(CREATE_PAGES_MESSAGE);

@@ -1,11 +1,9 @@
 #include "keytable.h"
 
 #include "linetext.h"
-#include "wholefile.h"
+#include "wholefileread.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 
 namespace KeyTable {
@@ -54,16 +52,20 @@ QString outputFileName(const QString &imagePath)
 
 ReadResult readImage(const QString &path, QByteArray *image)
 {
-    if (QFileInfo(path).size() != imageSize)
+    // One byte more than an image is read, so that a larger file shows as one.
+    const Platform::WholeFileRead read = Platform::readWholeFile(path, imageSize + 1);
+    switch (read.status) {
+    case Platform::WholeFileRead::Ok:
+        if (read.bytes.size() != imageSize)
+            return ReadResult::WrongSize;
+        *image = read.bytes;
+        return ReadResult::Ok;
+    case Platform::WholeFileRead::Unreadable:
+        return ReadResult::Unreadable;
+    default:
+        // No file of 8192 bytes: empty, larger, or a folder, a pipe or a device.
         return ReadResult::WrongSize;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadResult::Unreadable;
-    const QByteArray bytes = file.read(imageSize);
-    if (bytes.size() != imageSize)
-        return ReadResult::Unreadable;
-    *image = bytes;
-    return ReadResult::Ok;
+    }
 }
 
 bool writeKeyTable(QIODevice &device, const QString &title, const QVector<SlotRow> &rows)
@@ -82,12 +84,12 @@ bool writeKeyTable(QIODevice &device, const QString &title, const QVector<SlotRo
     return device.write(text) == text.size();
 }
 
-bool writeKeyTableFile(const QString &path, const QVector<SlotRow> &rows, QString *error)
+bool writeKeyTableFile(const QString &path, const QVector<SlotRow> &rows, Platform::WholeFileFailure *failure)
 {
     QBuffer text;
     text.open(QIODevice::WriteOnly);
     writeKeyTable(text, path, rows);
-    return Platform::writeWholeFile(path, text.data(), error);
+    return Platform::writeWholeFile(path, text.data(), failure);
 }
 
 } // namespace KeyTable

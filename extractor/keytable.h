@@ -1,6 +1,8 @@
 #ifndef EXTRACTOR_KEYTABLE_H
 #define EXTRACTOR_KEYTABLE_H
 
+#include "wholefile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -32,7 +34,9 @@ QString outputFileName(const QString &imagePath);
 
 enum class ReadResult { Ok, WrongSize, Unreadable };
 
-// Reads an image file of exactly imageSize bytes into *image; on any other result *image is untouched.
+// Reads an image file of exactly imageSize bytes into *image, never waiting for it (see
+// Platform::readWholeFile: a folder, a pipe or a device is no image file, WrongSize); on any other
+// result *image is untouched.
 ReadResult readImage(const QString &path, QByteArray *image);
 
 // Writes the key-table text: "*****" title "*****" (control characters of the title as spaces),
@@ -43,8 +47,8 @@ bool writeKeyTable(QIODevice &device, const QString &title, const QVector<SlotRo
 
 // Writes the key-table text to the file at path, with path as the title, replacing the file whole
 // or not at all as the configuration program writes its files (Platform::writeWholeFile). On
-// failure returns false and puts the system's reason into *error.
-bool writeKeyTableFile(const QString &path, const QVector<SlotRow> &rows, QString *error);
+// failure returns false and tells in *failure what the write met.
+bool writeKeyTableFile(const QString &path, const QVector<SlotRow> &rows, Platform::WholeFileFailure *failure);
 
 } // namespace KeyTable
 

@@ -12,6 +12,9 @@
 
 namespace {
 const QString titleText = QStringLiteral(" RK-4810 TM Extractor ");
+const QString incompleteText = QStringLiteral(
+    "The write stopped part way while the file was written in place: the file on disk may be incomplete. "
+    "The key table stays in the program: write it again with Zapisz.");
 constexpr int columnWidths[] = {50, 60, 120, 80};
 constexpr int rowHeight = 22;
 
@@ -98,9 +101,14 @@ void MainWindow::writeTMFile()
         rows[r].serial = cellText(list, r, SerialColumn);
         rows[r].hash = cellText(list, r, HashColumn);
     }
-    QString error;
-    if (!KeyTable::writeKeyTableFile(outputFileName, rows, &error))
-        tell(QMessageBox::Critical, QStringLiteral(" File write error! ") + outputFileName + QLatin1Char('\n') + error);
+    Platform::WholeFileFailure failure;
+    if (KeyTable::writeKeyTableFile(outputFileName, rows, &failure))
+        return;
+    // A file written in place that stopped part way may hold part of the table: that comes first.
+    if (failure.fileMayBeIncomplete)
+        tell(QMessageBox::Critical, incompleteText + QLatin1Char('\n') + outputFileName + QLatin1Char('\n') + failure.reason);
+    else
+        tell(QMessageBox::Critical, QStringLiteral(" File write error! ") + outputFileName + QLatin1Char('\n') + failure.reason);
 }
 
 void MainWindow::setColumnWidths()

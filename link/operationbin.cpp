@@ -1,8 +1,6 @@
 #include "operationbin.h"
 
-#include "datapaths.h"
 #include "globals.h"
-#include "wholefile.h"
 
 #include <QFile>
 
@@ -351,34 +349,15 @@ void OperationBin::attachBuffer()
 void OperationBin::loadFile(const QString &fileName)
 {
     delete m_sourceDevice;
-    auto *file = new QFile(fileName);
-    m_sourceDevice = file;
+    m_sourceDevice = new QFile(fileName);
     if (m_buffer.isOpen())
         m_buffer.close();
-    m_image.clear();
-    m_loadFailureReason.clear();
-    // A pipe would block the open, a device could deliver without end: they are not opened. A
-    // file that grew since it was looked at is read one byte past the limit, which refuses it.
-    const QString tooLarge = QStringLiteral("more than %1 bytes").arg(MaxImageSize);
-    const Platform::FileState state = Platform::fileState(fileName);
-    if (state.kind == Platform::FileState::Folder || state.kind == Platform::FileState::Other) {
-        m_loadFailureReason = QStringLiteral("not a regular file");
-    } else if (state.size > MaxImageSize) {
-        m_loadFailureReason = tooLarge;
-    } else if (!file->open(QIODevice::ReadOnly)) {
-        m_loadFailureReason = file->errorString();
-    } else {
-        m_image = file->read(MaxImageSize + 1);
-        if (file->error() != QFileDevice::NoError)
-            m_loadFailureReason = file->errorString();
-        else if (m_image.size() > MaxImageSize)
-            m_loadFailureReason = tooLarge;
-        else if (m_image.isEmpty())
-            m_loadFailureReason = QStringLiteral("the file is empty");
-        if (!m_loadFailureReason.isEmpty())
-            m_image.clear();
-        file->close();
-    }
+    // Opened without waiting and looked at once open (see Platform::readWholeFile): a pipe or a
+    // device, also one put in the file's place a moment ago, is not read.
+    const Platform::WholeFileRead read = Platform::readWholeFile(fileName, MaxImageSize);
+    m_image = read.bytes;
+    m_loadStatus = read.status;
+    m_loadFailureReason = read.reason;
     attachBuffer();
 }
 
@@ -414,8 +393,7 @@ bool OperationBin::saveTo(QIODevice *device)
         failure.reason = device->errorString();
     }
     m_failedSavePath = ok ? QString() : path;
-    m_failedSaveReason = ok ? QString() : failure.reason;
-    m_failedSaveMayBeIncomplete = !ok && failure.fileMayBeIncomplete;
+    m_failedSave = ok ? Platform::WholeFileFailure() : failure;
     if (!ok) {
         emit errorWriteFile();
         return false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "wholefile.h"
+#include "wholefileread.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QObject>
@@ -71,22 +74,24 @@ public:
 
     // Image files and the device's hex text. A file is read only when it is a regular file of at
     // most MaxImageSize bytes; anything else (a folder, a pipe, a device, a larger file, one that
-    // cannot be read) gives an empty image, and so does an empty file: why is kept until the next
-    // load (empty after a file was read).
+    // cannot be read) gives an empty image, and so does an empty file. Why is kept until the next
+    // load: loadStatus() tells it (Ok after a file was read), loadFailureReason() in the system's
+    // words where the system refused, else in built-in English (the window gives its own texts).
     void loadFile(const QString &fileName);
+    Platform::WholeFileRead::Status loadStatus() const { return m_loadStatus; }
     QString loadFailureReason() const { return m_loadFailureReason; }
     void loadHex(const QByteArray &hex);
     // Writes the whole image; true only when every byte reached the device. A file is replaced
     // whole or not at all (see Platform::writeWholeFile), or, where its folder refuses the
     // replacement, in place: only an in-place write that stopped part way may have changed the old
-    // file (failedSaveMayBeIncomplete()). A failure emits errorWriteFile(); what it met is kept for
-    // the slot to read until the next save.
+    // file (failedSave().fileMayBeIncomplete). A failure emits errorWriteFile(); what it met is kept
+    // for the slot to read until the next save.
     bool saveTo(QIODevice *device);
-    // The file the last failed save was to write (empty for a device that is no file), the
-    // system's reason and whether the file may be incomplete; empty and false after a good save.
+    // The file the last failed save was to write (empty for a device that is no file) and what the
+    // save met: the system's reason, whether the file may be incomplete, whether the file was
+    // refused as no regular file; empty and false after a good save.
     QString failedSavePath() const { return m_failedSavePath; }
-    QString failedSaveReason() const { return m_failedSaveReason; }
-    bool failedSaveMayBeIncomplete() const { return m_failedSaveMayBeIncomplete; }
+    const Platform::WholeFileFailure &failedSave() const { return m_failedSave; }
     QByteArray image() const { return m_image; }
     void prepareBuffer();
 
@@ -124,7 +129,7 @@ private:
     bool m_loaded = false;   // writes are taken only once a load gave the image its bytes
     int m_firstBit = 0;
     QString m_failedSavePath;
-    QString m_failedSaveReason;
-    bool m_failedSaveMayBeIncomplete = false;
+    Platform::WholeFileFailure m_failedSave;
+    Platform::WholeFileRead::Status m_loadStatus = Platform::WholeFileRead::Ok;
     QString m_loadFailureReason;
 };

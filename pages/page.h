@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "filetexts.h"
 #include "keyrepeatfilter.h"
 #include "roadgate.h"
 
@@ -48,9 +49,10 @@ struct ReadResult;
 
 // Why an import takes nothing from its file, in the interface language: the file's lines end in CR
 // alone, its title line is cut by a line break, it has no rows, its first row has no field, its
-// fields all go to columns that take no value. Given by name (texts.noRows = ...).
+// fields all go to columns that take no value, it ends without its end line, a line of it is not
+// UTF-8. Given by name (texts.noRows = ...).
 struct ImportNothingTexts {
-    QString loneCr, brokenTitle, noRows, noFields, noColumn;
+    QString loneCr, brokenTitle, noRows, noFields, noColumn, noEndLine, notUtf8;
 
     // A member's text as the box shows it: the language's text, or a built-in English one where the
     // language table has none, so that the box says why whichever texts a language table holds.
@@ -94,6 +96,9 @@ public:
     // The question an export asks before it replaces an existing file.
     void setOverwriteText(const QString &text) { m_overwriteText = text; }
     void setImportNothingTexts(const ImportNothingTexts &texts) { m_importNothingTexts = texts; }
+    // The program's own reasons about a file (a folder or pipe in its place, an empty or too large
+    // file, an export written in place that stopped part way).
+    void setFileTexts(const Platform::FileTexts &texts) { m_fileTexts = texts; }
     // The window that holds the tab widget: parent and place of the progress dialog.
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
     void setCopyingText(const QString &text) { m_copyingText = text; }
@@ -398,6 +403,7 @@ private:
     QString m_errorText;
     QString m_fileErrorText;
     ImportNothingTexts m_importNothingTexts;
+    Platform::FileTexts m_fileTexts;
     QString m_overwriteText;
     QRect m_pageRect;
     int m_pageNumber = 0;
@@ -517,6 +523,8 @@ private:
     // nothing to replace.
     bool mayReplaceFile(const QString &path);
     void applyImport(const QVector<QStringList> &rows, int top, int rowCount, int fieldCount);
+    // Why a file was refused as it was read (ReadResult not Ok): the reason, with the bad line.
+    QString whyFileIsRefused(const TableTextFile::ReadResult &read) const;
     // Why a file read whole gives no field to the table at row top; none when it gives one.
     std::optional<QString> whyImportTakesNothing(const TableTextFile::ReadResult &read, int top, int fieldCount) const;
 

@@ -105,6 +105,10 @@ QString ImportNothingTexts::shown(QString ImportNothingTexts::*text) const
                                         "fields of every row: no field was taken."},
         {&ImportNothingTexts::noColumn, "The fields go to the table's columns from the first one on, and none of "
                                         "those columns takes a value: no cell was changed."},
+        {&ImportNothingTexts::noEndLine, "The file ends without its end-of-table line, so it may have been cut "
+                                         "short after the line below: no row was taken."},
+        {&ImportNothingTexts::notUtf8, "The line below holds bytes that are not UTF-8 text, the encoding of table "
+                                       "files: the file was written in another encoding or is damaged."},
     };
     if (!(this->*text).isEmpty())
         return this->*text;
@@ -134,11 +138,18 @@ static UnitTexts unitTexts(const Page *first)
                      first->getObjectId()};
 }
 
+// The language's write-error text, or its text for a file written in place that may be incomplete;
+// then the file's path and the reason.
 void Page::writeTofileError()
 {
     const auto *file = qobject_cast<const RWTable *>(sender());
-    showFileProblem(m_fileErrorText,
-                    file ? file->filePath() + QLatin1Char('\n') + file->writeErrorReason() : QString());
+    if (!file) {
+        showFileProblem(m_fileErrorText, QString());
+        return;
+    }
+    const Platform::WholeFileFailure &failure = file->writeFailure();
+    showFileProblem(failure.fileMayBeIncomplete ? m_fileTexts.incompleteShown() : m_fileErrorText,
+                    file->filePath() + QLatin1Char('\n') + m_fileTexts.reasonOf(failure));
 }
 
 void Page::showFileProblem(const QString &text, const QString &details)
@@ -215,13 +226,7 @@ bool Page::importFile(const RWTable &file, const TableSelection &selection)
 {
     const TableTextFile::ReadResult &read = file.result();
     if (read.status != TableTextFile::ReadResult::Ok) {
-        QString where = read.badLine > 0 ? TableTextFile::describeLine(read.badLine, read.badLineText)
-                                         : read.reason;
-        if (read.status == TableTextFile::ReadResult::LoneCr)
-            where = m_importNothingTexts.shown(&ImportNothingTexts::loneCr) + QLatin1Char('\n') + where;
-        else if (read.status == TableTextFile::ReadResult::BrokenTitle)
-            where = m_importNothingTexts.shown(&ImportNothingTexts::brokenTitle) + QLatin1Char('\n') + where;
-        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + where);
+        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + whyFileIsRefused(read));
         return false;
     }
     if (selection.rowCount() != 1 || selection.columnCount() != 1)
@@ -249,6 +254,37 @@ bool Page::importFile(const RWTable &file, const TableSelection &selection)
     RunningOperation running(this);
     applyImport(rows, top, rowCount, fieldCount);
     return true;
+}
+
+QString Page::whyFileIsRefused(const TableTextFile::ReadResult &read) const
+{
+    using Status = TableTextFile::ReadResult::Status;
+    switch (read.status) {
+    case Status::NotRegularFile:
+        return m_fileTexts.notRegularFileShown();
+    case Status::Empty:
+        return m_fileTexts.emptyFileShown();
+    case Status::TooLarge:
+        return m_fileTexts.tooLargeShown(TableTextFile::MaxFileSize);
+    default:
+        break;
+    }
+    // Refusals of a line: why, then the line.
+    const struct {
+        Status status;
+        QString ImportNothingTexts::*why;
+    } lineRefusals[] = {
+        {Status::LoneCr, &ImportNothingTexts::loneCr},
+        {Status::BrokenTitle, &ImportNothingTexts::brokenTitle},
+        {Status::NoEndLine, &ImportNothingTexts::noEndLine},
+        {Status::NotUtf8, &ImportNothingTexts::notUtf8},
+    };
+    const QString line = read.badLine > 0 ? TableTextFile::describeLine(read.badLine, read.badLineText) : read.reason;
+    for (const auto &refusal : lineRefusals) {
+        if (read.status == refusal.status)
+            return m_importNothingTexts.shown(refusal.why) + QLatin1Char('\n') + line;
+    }
+    return line;
 }
 
 std::optional<QString> Page::whyImportTakesNothing(const TableTextFile::ReadResult &read, int top,

@@ -1,10 +1,8 @@
 #include "rwtable.h"
 
-#include "datapaths.h"
-#include "wholefile.h"
+#include "wholefileread.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QFileDialog>
 
 RWTable::RWTable() = default;
@@ -56,8 +54,7 @@ bool RWTable::writeTable(const QVector<QStringList> &rows, int tableKind)
     QBuffer text;
     text.open(QIODevice::WriteOnly);
     TableTextFile::write(text, m_defaultName, rows, tableKind);
-    m_writeErrorReason.clear();
-    const bool written = Platform::writeWholeFile(m_filePath, text.data(), &m_writeErrorReason);
+    const bool written = Platform::writeWholeFile(m_filePath, text.data(), &m_writeFailure);
     if (!written)
         emit writeToFileError();
     return written;
@@ -73,18 +70,25 @@ bool RWTable::openForReading()
 
 void RWTable::parse()
 {
-    // A pipe would block the open, a device deliver without end: only a regular file is opened.
-    const Platform::FileState::Kind kind = Platform::fileState(m_filePath).kind;
-    if (kind == Platform::FileState::Folder || kind == Platform::FileState::Other) {
-        m_result = TableTextFile::ReadResult();
-        m_result.reason = QStringLiteral("not a regular file");
+    const Platform::WholeFileRead file = Platform::readWholeFile(m_filePath, TableTextFile::MaxFileSize);
+    if (file.status == Platform::WholeFileRead::Ok) {
+        m_result = TableTextFile::parse(file.bytes);
         return;
     }
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_result = TableTextFile::ReadResult();
-        m_result.reason = file.errorString();
-        return;
+    m_result = TableTextFile::ReadResult();
+    m_result.reason = file.reason;
+    switch (file.status) {
+    case Platform::WholeFileRead::NotRegularFile:
+        m_result.status = TableTextFile::ReadResult::NotRegularFile;
+        break;
+    case Platform::WholeFileRead::TooLarge:
+        m_result.status = TableTextFile::ReadResult::TooLarge;
+        break;
+    case Platform::WholeFileRead::Empty:
+        m_result.status = TableTextFile::ReadResult::Empty;
+        break;
+    default:
+        m_result.status = TableTextFile::ReadResult::Unreadable;
+        break;
     }
-    m_result = TableTextFile::read(file);
 }

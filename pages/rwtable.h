@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tabletextfile.h"
+#include "wholefile.h"
 
 #include <QObject>
 #include <QString>
@@ -38,14 +39,17 @@ public:
     // Writes the rows as a table text of tableKind under the default name, replacing the file whole
     // or not at all, or in place where its folder refuses the replacement (see
     // Platform::writeWholeFile: a target that is no regular file is refused). On failure emits
-    // writeToFileError() and returns false; writeErrorReason() then tells the system's reason, and
-    // that the file may be incomplete where an in-place write stopped part way.
+    // writeToFileError() and returns false; writeFailure() then tells what the write met: the
+    // reason, whether the file was refused as no regular file, whether it may be incomplete (an
+    // in-place write stopped part way).
     bool writeTable(const QVector<QStringList> &rows, int tableKind);
-    QString writeErrorReason() const { return m_writeErrorReason; }
+    const Platform::WholeFileFailure &writeFailure() const { return m_writeFailure; }
 
     // Import. The open dialog; when the user chose a file, reads it (parse) and returns true.
     bool openForReading();
-    // Reads filePath() whole: never writes it. A folder, pipe or device is not read (Unreadable).
+    // Reads filePath() whole (Platform::readWholeFile): never writes it, never waits for it. A
+    // folder, pipe or device is not read (NotRegularFile), nor a file of more than
+    // TableTextFile::MaxFileSize bytes (TooLarge).
     void parse();
     const TableTextFile::ReadResult &result() const { return m_result; }
     QVector<QStringList> rows() const { return m_result.rows; }
@@ -66,6 +70,6 @@ private:
     QString m_extension;
     QString m_defaultName;
     QString m_filePath;
-    QString m_writeErrorReason;
+    Platform::WholeFileFailure m_writeFailure;
     TableTextFile::ReadResult m_result;
 };

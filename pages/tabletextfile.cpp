@@ -1,9 +1,9 @@
 #include "tabletextfile.h"
 
+#include "filetexts.h"
 #include "linetext.h"
 
 #include <QByteArray>
-#include <QFileDevice>
 #include <QIODevice>
 #include <QTextCodec>
 
@@ -29,15 +29,28 @@ QString decodeLine(const QByteArray &bytes, bool *ok)
     return text;
 }
 
-// A control character as a person reads it in a message: its name in angle brackets, "<CR>" for a
-// carriage return, "<LF>" for a line feed, its code for the others ("<0x1B>").
-QString controlName(QChar c)
+// A character that would break or reorder a message, as a person reads it there: its name in angle
+// brackets ("<CR>", "<LF>"; the Unicode abbreviations of the separators and of the marks, embeddings,
+// overrides and isolates of the writing direction), its code for the other control characters
+// ("<0x1B>"); an empty text for any other character.
+QString unsafeName(QChar c)
 {
-    if (c == QLatin1Char('\r'))
-        return QStringLiteral("<CR>");
-    if (c == QLatin1Char('\n'))
-        return QStringLiteral("<LF>");
-    return QStringLiteral("<0x%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')));
+    static const struct {
+        char16_t code;
+        const char *name;
+    } named[] = {
+        {0x000D, "CR"},  {0x000A, "LF"},  {0x2028, "LS"},  {0x2029, "PS"},  {0x200E, "LRM"},
+        {0x200F, "RLM"}, {0x061C, "ALM"}, {0x202A, "LRE"}, {0x202B, "RLE"}, {0x202C, "PDF"},
+        {0x202D, "LRO"}, {0x202E, "RLO"}, {0x2066, "LRI"}, {0x2067, "RLI"}, {0x2068, "FSI"},
+        {0x2069, "PDI"},
+    };
+    for (const auto &entry : named) {
+        if (c.unicode() == entry.code)
+            return QLatin1Char('<') + QLatin1String(entry.name) + QLatin1Char('>');
+    }
+    if (c.category() == QChar::Other_Control)
+        return QStringLiteral("<0x%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0')));
+    return QString();
 }
 
 }
@@ -82,32 +95,14 @@ QStringList splitFields(const QString &line)
     return fields;
 }
 
-ReadResult read(QIODevice &device)
+ReadResult parse(const QByteArray &bytes)
 {
     ReadResult result;
-    if (!device.isReadable()) {
-        result.reason = device.errorString();
+    if (bytes.isEmpty()) {
+        result.status = ReadResult::Empty;
+        result.reason = Platform::emptyFileText();
         return result;
     }
-    QByteArray bytes;
-    bool tooLarge = !device.isSequential() && device.size() - device.pos() > MaxFileSize;
-    while (!tooLarge) {
-        const QByteArray chunk = device.read(1 << 16);
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-        tooLarge = bytes.size() > MaxFileSize;
-    }
-    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError) {
-        result.reason = file->errorString();
-        return result;
-    }
-    if (tooLarge) {
-        result.status = ReadResult::TooLarge;
-        result.reason = QStringLiteral("more than %1 bytes").arg(MaxFileSize);
-        return result;
-    }
-
     int start = 0;
     int lineNumber = 0;
     QString lastLine;
@@ -176,10 +171,11 @@ QString describeLine(int lineNumber, const QString &text)
     constexpr int MaxShown = 120;
     QString shown;
     for (const QChar c : text) {
+        const QString name = unsafeName(c);
         if (c == QLatin1Char('\t'))
             shown += QStringLiteral(" | ");
-        else if (c.category() == QChar::Other_Control)
-            shown += controlName(c);
+        else if (!name.isEmpty())
+            shown += name;
         else
             shown += c;
     }

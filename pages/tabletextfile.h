@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -44,12 +45,14 @@ QStringList splitFields(const QString &line);
 struct ReadResult {
     enum Status {
         Ok,
-        Unreadable, // the device could not be read: reason
-        TooLarge,   // more than MaxFileSize bytes: reason
-        NotUtf8,    // badLine holds bytes that are not UTF-8
-        NoEndLine,  // the text ends without its end line: badLine is its last line
-        LoneCr,     // the end line stands behind line ends of CR alone, in badLine
-        BrokenTitle // the title line (badLine 1) lacks its closing "*****": a line break cut it
+        Unreadable,     // the file could not be read: reason
+        TooLarge,       // more than MaxFileSize bytes, not read: reason
+        NotUtf8,        // badLine holds bytes that are not UTF-8
+        NoEndLine,      // the text ends without its end line: badLine is its last line
+        LoneCr,         // the end line stands behind line ends of CR alone, in badLine
+        BrokenTitle,    // the title line (badLine 1) lacks its closing "*****": a line break cut it
+        Empty,          // not a byte: reason
+        NotRegularFile  // a folder, a pipe or a device, not read: reason
     };
     Status status = Unreadable;
     QVector<QStringList> rows;
@@ -61,14 +64,17 @@ struct ReadResult {
     QString firstRowText;
 };
 
-// Reads a whole table text from an open device.
-ReadResult read(QIODevice &device);
+// Reads a whole table text from its bytes (a file's are read by Platform::readWholeFile, which
+// refuses more than MaxFileSize of them).
+ReadResult parse(const QByteArray &bytes);
 
 // The file line (1-based) that holds data row index (0-based).
 inline int lineOfRow(int index) { return index + 2; }
 
-// A line as a message shows it: its number, then its text with the fields set apart and its control
-// characters named ("<CR>" where a carriage return stands).
+// A line as a message shows it: its number, then its text with the fields set apart and the
+// characters that would break or reorder the message named: control characters ("<CR>" where a
+// carriage return stands), line and paragraph separators ("<LS>", "<PS>"), and the marks,
+// embeddings, overrides and isolates of the writing direction ("<RLO>" and the like).
 QString describeLine(int lineNumber, const QString &text);
 
 }

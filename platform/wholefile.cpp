@@ -2,6 +2,7 @@
 
 #ifdef Q_OS_UNIX
 
+#include "filetexts.h"
 #include "wholefilecalls.h"
 
 #include <QFile>
@@ -46,6 +47,12 @@ bool fail(WholeFileFailure *failure, const QString &reason, bool fileMayBeIncomp
     failure->reason = reason;
     failure->fileMayBeIncomplete = fileMayBeIncomplete;
     return false;
+}
+
+bool notRegularFile(WholeFileFailure *failure)
+{
+    failure->notRegularFile = true;
+    return fail(failure, notRegularFileText());
 }
 
 // While it lives, a write past the file-size limit fails with EFBIG instead of ending the program.
@@ -289,7 +296,7 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(failure, QStringLiteral("not a regular file"));
+        return notRegularFile(failure);
     }
     if (!lockForWriting(fd)) {
         ::close(fd);
@@ -328,7 +335,7 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
 
 WholeFileCalls realWholeFileCalls()
 {
-    return WholeFileCalls{systemOpen, ::write, ::fchown, ::fchmod, ::rename, ::fsetxattr};
+    return WholeFileCalls{systemOpen, ::write, ::fchown, ::fchmod, ::rename, ::fsetxattr, ::read};
 }
 
 WholeFileCalls &wholeFileCalls()
@@ -350,7 +357,7 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
         return fail(failure, systemReason(errno));
     // A pipe would hold the open until something reads it; a folder or device is no file to replace.
     if (exists && !S_ISREG(old.st_mode))
-        return fail(failure, QStringLiteral("not a regular file"));
+        return notRegularFile(failure);
     // A file the user may not write stays as it is, although its folder would let it be replaced.
     if (exists && ::access(target.constData(), W_OK) != 0)
         return fail(failure, systemReason(errno));
@@ -407,6 +414,7 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
 #else
 
 #include "datapaths.h"
+#include "filetexts.h"
 
 #include <QSaveFile>
 
@@ -417,7 +425,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
     *failure = WholeFileFailure();
     const FileState::Kind kind = fileState(path).kind;
     if (kind != FileState::Missing && kind != FileState::Regular) {
-        failure->reason = QStringLiteral("not a regular file");
+        failure->reason = notRegularFileText();
+        failure->notRegularFile = true;
         return false;
     }
     QSaveFile file(path);
@@ -450,7 +459,7 @@ namespace Platform {
 QString incompleteFileText()
 {
     return QStringLiteral("The write stopped part way while the file was written in place: the file on disk may be "
-                          "incomplete.");
+                          "incomplete. The data stay in the program: save them to another file.");
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason)

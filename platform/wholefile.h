@@ -12,6 +12,7 @@ namespace Platform {
 struct WholeFileFailure {
     QString reason;
     bool fileMayBeIncomplete = false;
+    bool notRegularFile = false; // refused: a folder, a pipe or a device in the file's place
 };
 
 // Writes bytes as the whole new contents of the file at path. They go to a temporary file of a
@@ -48,7 +49,7 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
 // a line that says so (incompleteFileText()).
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason);
 
-// The built-in English sentence of a write that stopped part way in place.
+// The built-in English text of a write that stopped part way in place: what it means and what to do.
 QString incompleteFileText();
 
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The system calls of the whole-file writer, each replaceable, so that a test can look at the file
-// between them or make one answer as some file system does; the real calls unless replaced.
+// The system calls of the whole-file writer and reader, each replaceable, so that a test can look at
+// the file between them or make one answer as some file system does; the real calls unless replaced.
 
 #include <sys/types.h>
 
@@ -14,9 +14,10 @@ struct WholeFileCalls {
     int (*fchmod)(int fd, mode_t mode);
     int (*rename)(const char *from, const char *to);
     int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+    ssize_t (*read)(int fd, void *data, size_t size);
 };
 
-// The calls the writer makes; a test sets a member and puts back realWholeFileCalls() after.
+// The calls the writer and the reader make; a test sets a member and puts back realWholeFileCalls() after.
 WholeFileCalls &wholeFileCalls();
 WholeFileCalls realWholeFileCalls();
 

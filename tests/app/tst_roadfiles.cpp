@@ -7,7 +7,7 @@
 #include "mytablewidget.h"
 #include "page.h"
 #include "../inplacewrite.h"
-#include "wholefile.h"
+#include "../readfaults.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -67,6 +67,8 @@ private slots:
     void cleanup();
     void load_data();
     void load();
+    void loadRefusedInTheLanguage_data();
+    void loadRefusedInTheLanguage();
     void save();
     void saveSizeWarning_data();
     void saveSizeWarning();
@@ -188,7 +190,7 @@ void TestRoadFiles::load()
                                                  {"empty.bin", "the file is empty"},
                                                  {"pipe.bin", "not a regular file"},
                                                  {"zero.bin", "not a regular file"},
-                                                 {"over.bin", "more than 65536 bytes"}};
+                                                 {"over.bin", "the file holds more than 65536 bytes"}};
             rig.script.answer(QMessageBox::Ok);
             expectedSeen << QStringLiteral("critical: ") + rig.probe->errorMessage() + QLatin1Char('\n') + path
                                 + QLatin1Char('\n') + why.value(file);
@@ -226,6 +228,77 @@ void TestRoadFiles::load()
     QCOMPARE(rig.window->windowTitle(), QStringLiteral(" TKV-05  ") + path);
     QCOMPARE(rig.widget<QPlainTextEdit>("plainTextEdit")->toPlainText(), path);
     QCOMPARE(rig.probe->memSize(), QStringLiteral("8192"));
+}
+
+// A Load refused tells why in the window's language: the program's own reasons in its words (in
+// built-in English where the language table has none), the system's in the system's. A pipe put in
+// the image's place after it was chosen is refused too, without waiting for a writer.
+void TestRoadFiles::loadRefusedInTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("texts"); // the language table has the file texts
+    QTest::addColumn<QString>("file"); // "empty", "pipe", "over" (64 KiB and a byte), "pipe at open"
+    QTest::addColumn<QString>("shown"); // error text, path, reason
+
+    const QString path = QStringLiteral("<path>");
+    const struct {
+        const char *file;
+        const char *polish, *english;
+    } reasons[] = {
+        {"empty", "plik jest pusty", "the file is empty"},
+        {"pipe", "to nie jest zwykły plik", "not a regular file"},
+        {"over", "plik ma więcej niż 65536 bajtów", "the file holds more than 65536 bytes"},
+        {"pipe at open", "to nie jest zwykły plik", "not a regular file"},
+    };
+    for (const auto &row : reasons) {
+        QTest::addRow("English, %s", row.file) << 2 << true << row.file
+                                               << QStringLiteral("Error\n") + path + QLatin1Char('\n')
+                                                      + QString::fromUtf8(row.english);
+        // The pipe put in at the open is about waiting: its words are the named pipe's.
+        if (QByteArray(row.file) == "pipe at open")
+            continue;
+        QTest::addRow("Polish, %s", row.file) << 1 << true << row.file
+                                              << QStringLiteral("Błąd\n") + path + QLatin1Char('\n')
+                                                     + QString::fromUtf8(row.polish);
+        QTest::addRow("Polish without the texts, %s", row.file)
+            << 1 << false << row.file << QStringLiteral("Błąd\n") + path + QLatin1Char('\n') + QString::fromUtf8(row.english);
+    }
+}
+
+void TestRoadFiles::loadRefusedInTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(bool, texts);
+    QFETCH(QString, file);
+    QFETCH(QString, shown);
+
+    RoadRig rig;
+    rig.files.writeSettings({{QStringLiteral("Language"), language}});
+    if (!texts) {
+        rig.rewriteGui([](QString &text) {
+            text.remove(QRegularExpression(QStringLiteral("<(FILE_NOT_REGULAR|FILE_EMPTY|FILE_TOO_LARGE)>[^<]*</\\1>")));
+        });
+    }
+    rig.start(false);
+    const QString path = rig.dataPath(QStringLiteral("refused.bin"));
+    if (file == QLatin1String("pipe"))
+        QVERIFY(makeSource(path, QStringLiteral("fifo")));
+    else if (file == QLatin1String("over"))
+        QVERIFY(makeSource(path, QString::number(OperationBin::MaxImageSize + 1)));
+    else if (file == QLatin1String("empty"))
+        QVERIFY(makeSource(path, QStringLiteral("0")));
+    else
+        QVERIFY(writeFile(path, RoadRig::sample(U65)));
+    rig.script.chooseFile(path).answer(QMessageBox::Ok);
+    {
+        const ReadFault met(path, file);
+        QMetaObject::invokeMethod(rig.window.get(), "getDataFromBinFile");
+        QVERIFY2(!met.waited(), "the load waited in the open of the pipe");
+    }
+    QVERIFY(rig.script.done());
+    QCOMPARE(rig.script.seen, (QStringList{"file dialog", "critical: " + shown.replace(QStringLiteral("<path>"), path)}));
+    QVERIFY(!rig.probe->hasPageTabs());
+    QCOMPARE(rig.window->windowTitle(), QStringLiteral(" TKV-05  "));
 }
 
 // Save writes the edited image to its file and clears the flag; the table pages give their names
@@ -517,33 +590,51 @@ void TestRoadFiles::overwriteQuestion()
 }
 
 // A write that fails or is refused: the old file as it was, the error box with the file's path and
-// the system's reason on lines of their own, the flag still set, and the window naming the file it
-// named before. The disk fills midway (a file size limit), the target is a named pipe (refused at
-// once: an open would wait for a reader), or its folder has gone, so that no temporary file can be
-// made there. Where the folder refuses a new file the file is written in place: when that write
-// stops part way, the box says the file may be incomplete (in built-in English where the language
-// table has no text for it), and the image stays unsaved. A link to a file of root's that another
-// user put in the file's place, in a sticky folder open to all, is not followed: "Permission
-// denied", and the file it names as it was.
+// the reason on lines of their own, the flag still set, and the window naming the file it named
+// before. The disk fills midway (a file size limit), the target is a named pipe (refused at once: an
+// open would wait for a reader), or its folder has gone, so that no temporary file can be made
+// there. Where the folder refuses a new file the file is written in place: when that write stops
+// part way, the box says the file may be incomplete, and the image stays unsaved. A link to a file
+// of root's that another user put in the file's place, in a sticky folder open to all, is not
+// followed: "Permission denied", and the file it names as it was. Every text is the window's
+// language's (built-in English where the language table has none); the system's reasons are the
+// system's.
 void TestRoadFiles::failedWrites_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");   // the box's text; empty: the language's FILE_WRITE_ERROR
     QTest::addColumn<QString>("reason");
+    const QString englishIncomplete = QStringLiteral(
+        "The write stopped part way while the file was written in place: the file on disk may be incomplete. "
+        "The data stay in the program: save them to another file.");
+    const QString polishIncomplete = QStringLiteral(
+        "Zapis przerwał się w trakcie zapisu pliku w miejscu: plik na dysku może być niekompletny. "
+        "Dane pozostają w programie: zapisz je do innego pliku.");
     for (const char *command : {"Save", "Save As", "Export"}) {
-        QTest::addRow("%s, disk full midway", command) << command << "disk full" << systemReason(EFBIG);
-        QTest::addRow("%s, named pipe", command) << command << "pipe" << "not a regular file";
-        QTest::addRow("%s, folder gone", command) << command << "folder gone" << systemReason(ENOENT);
-        QTest::addRow("%s, in place, stopped part way", command) << command << "in place" << systemReason(EIO);
-        QTest::addRow("%s, another user's link", command) << command << "planted link" << systemReason(EACCES);
+        QTest::addRow("%s, disk full midway", command) << command << "disk full" << 2 << "" << systemReason(EFBIG);
+        QTest::addRow("%s, named pipe", command) << command << "pipe" << 2 << "" << "not a regular file";
+        QTest::addRow("%s, folder gone", command) << command << "folder gone" << 2 << "" << systemReason(ENOENT);
+        QTest::addRow("%s, in place, stopped part way", command)
+            << command << "in place" << 2 << englishIncomplete << systemReason(EIO);
+        QTest::addRow("%s, Polish, named pipe", command) << command << "pipe" << 1 << "" << "to nie jest zwykły plik";
+        QTest::addRow("%s, Polish, in place, stopped part way", command)
+            << command << "in place" << 1 << polishIncomplete << systemReason(EIO);
+        QTest::addRow("%s, another user's link", command) << command << "planted link" << 2 << "" << systemReason(EACCES);
     }
-    QTest::newRow("Save, in place, no language text") << "Save" << "in place, no text" << systemReason(EIO);
+    for (const char *command : {"Save", "Export"}) {
+        QTest::addRow("%s, Polish, in place, no language text", command)
+            << command << "in place, no text" << 1 << englishIncomplete << systemReason(EIO);
+    }
 }
 
 void TestRoadFiles::failedWrites()
 {
     QFETCH(QString, command);
     QFETCH(QString, failure);
+    QFETCH(int, language);
+    QFETCH(QString, text);
     QFETCH(QString, reason);
 
     const bool planted = failure == QLatin1String("planted link");
@@ -551,6 +642,7 @@ void TestRoadFiles::failedWrites()
     if (planted && (::geteuid() != 0 || !daemon))
         QSKIP("needs root and the user daemon to plant another user's link");
     RoadRig rig;
+    rig.files.writeSettings({{QStringLiteral("Language"), language}});
     const bool inPlace = failure.startsWith(QLatin1String("in place"));
     if (failure == QLatin1String("in place, no text")) {
         rig.rewriteGui([](QString &text) {
@@ -602,16 +694,10 @@ void TestRoadFiles::failedWrites()
             expected << QStringLiteral("question: ") + rig.probe->askOverwriteFile();
         }
     }
-    QString text = rig.probe->fileWriteError();
-    if (failure == QLatin1String("in place, no text")) {
+    if (failure == QLatin1String("in place, no text"))
         QCOMPARE(rig.probe->fileWriteIncomplete(), QString());
-        text = Platform::incompleteFileText();
-    } else if (inPlace && !exported) {
-        text = rig.probe->fileWriteIncomplete();
-        QVERIFY(!text.isEmpty());
-    }
-    if (inPlace && exported)
-        reason += QLatin1Char('\n') + Platform::incompleteFileText();
+    if (text.isEmpty())
+        text = rig.probe->fileWriteError();
     rig.script.answer(QMessageBox::Ok);
     expected << QStringLiteral("critical: ") + text + QLatin1Char('\n') + QDir::toNativeSeparators(target)
                     + QLatin1Char('\n') + reason;

@@ -3,6 +3,8 @@
 
 #include "roadfixture.h"
 
+#include "../testfiles.h"
+
 #include "custombutton.h"
 #include "helpview.h"
 #include "mylineboxedit.h"
@@ -53,6 +55,20 @@ TreeLine *lineWithUid(Page *page, const QString &uid)
     return nullptr;
 }
 
+// Loads the U65 sample and imports the file at path into its key table at row 10, through the
+// page's dialog; the box that follows is answered with Ok.
+bool importIntoKeyTable(RoadRig &rig, const QString &path)
+{
+    if (!rig.load(QStringLiteral("RK4820_U65_sample.bin")) || rig.probe->pages().at(3)->tableKind() != 2)
+        return false;
+    Page *keys = rig.probe->pages().at(3);
+    rig.probe->pageTabWidget()->setCurrentIndex(3);
+    keys->tableWidget()->setCurrentCell(10, 1);
+    rig.script.chooseFile(path).answer(QMessageBox::Ok);
+    QMetaObject::invokeMethod(keys, "loadDataFromFile");
+    return rig.script.done();
+}
+
 template <typename Editor>
 Editor *editorAt(const QVector<EditorLink<Editor>> &links, const QString &address)
 {
@@ -80,6 +96,8 @@ private slots:
     void specialFlatLinks();
     void importRefusedWithoutTexts_data();
     void importRefusedWithoutTexts();
+    void importRefusedInTheLanguage_data();
+    void importRefusedInTheLanguage();
 };
 
 void TestRoadPageSet::cleanup()
@@ -328,24 +346,68 @@ void TestRoadPageSet::importRefusedWithoutTexts()
     });
     rig.files.writeSettings({{QStringLiteral("Language"), language}});
     rig.start(false);
-    QVERIFY(rig.load(QStringLiteral("RK4820_U65_sample.bin")));
-    QCOMPARE(rig.probe->pages().at(3)->tableKind(), 2);
     const QString path = rig.dataPath(QStringLiteral("bad.id"));
-    QFile bad(path);
-    QVERIFY(bad.open(QIODevice::WriteOnly) && bad.write(file) == file.size());
-    bad.close();
-    Page *keys = rig.probe->pages().at(3);
-    rig.probe->pageTabWidget()->setCurrentIndex(3);
-    keys->tableWidget()->setCurrentCell(10, 1);
-    const QByteArray before = rig.probe->image()->image();
-    rig.script.chooseFile(path).answer(QMessageBox::Ok);
+    QVERIFY(writeFile(path, file));
+    const QByteArray before = RoadRig::sample(QStringLiteral("RK4820_U65_sample.bin"));
 
-    QMetaObject::invokeMethod(keys, "loadDataFromFile");
+    QVERIFY(importIntoKeyTable(rig, path));
 
-    QVERIFY(rig.script.done());
     QCOMPARE(rig.script.seen, (QStringList{QStringLiteral("file dialog"), QStringLiteral("critical: ")
                                               + rig.probe->errorMessage() + QLatin1Char('\n') + path
                                               + QLatin1Char('\n') + why}));
+    QCOMPARE(rig.probe->image()->image(), before);
+    QVERIFY(!dataModified);
+}
+
+// An import refused for the file itself says why in the window's language: an empty file, one
+// without its end line (its last line shown), one with a line not in UTF-8 (that line), a pipe.
+void TestRoadPageSet::importRefusedInTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("file"); // "pipe": a named pipe
+    QTest::addColumn<QString>("why");
+    const QByteArray noEndLine("*****t*****\r\n0\tABCD\t12\t\r\n");
+    const QByteArray notUtf8("*****t*****\r\n0\t\xa3uk\t12\t\r\nEnd Of Table TM_Flat");
+    QTest::newRow("Polish, empty") << 1 << QByteArray() << "Błąd|plik jest pusty";
+    QTest::newRow("English, empty") << 2 << QByteArray() << "Error|the file is empty";
+    QTest::newRow("Polish, no end line")
+        << 1 << noEndLine
+        << "Błąd|Plik kończy się bez wiersza końca tabeli, więc mógł zostać ucięty po poniższym wierszu: nie "
+           "wczytano żadnego wiersza.\n2: 0 | ABCD | 12 | ";
+    QTest::newRow("English, no end line")
+        << 2 << noEndLine
+        << "Error|The file ends without its end-of-table line, so it may have been cut short after the line "
+           "below: no row was taken.\n2: 0 | ABCD | 12 | ";
+    QTest::newRow("Polish, not UTF-8")
+        << 1 << notUtf8
+        << "Błąd|Poniższy wiersz zawiera bajty, które nie są tekstem UTF-8, czyli kodowaniem plików tabel: plik "
+           "zapisano w innym kodowaniu albo jest uszkodzony.\n2: 0 | \uFFFDuk | 12 | ";
+    QTest::newRow("English, not UTF-8")
+        << 2 << notUtf8
+        << "Error|The line below holds bytes that are not UTF-8 text, the encoding of table files: the file was "
+           "written in another encoding or is damaged.\n2: 0 | \uFFFDuk | 12 | ";
+    QTest::newRow("Polish, named pipe") << 1 << QByteArray("pipe") << "Błąd|to nie jest zwykły plik";
+    QTest::newRow("English, named pipe") << 2 << QByteArray("pipe") << "Error|not a regular file";
+}
+
+void TestRoadPageSet::importRefusedInTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, why);
+    RoadRig rig;
+    rig.files.writeSettings({{QStringLiteral("Language"), language}});
+    rig.start(false);
+    const QString path = rig.dataPath(QStringLiteral("bad.id"));
+    QVERIFY(file == "pipe" ? makeSource(path, QStringLiteral("fifo")) : writeFile(path, file));
+    const QByteArray before = RoadRig::sample(QStringLiteral("RK4820_U65_sample.bin"));
+
+    QVERIFY(importIntoKeyTable(rig, path));
+
+    const QString text = why.section(QLatin1Char('|'), 0, 0);
+    const QString reason = why.section(QLatin1Char('|'), 1);
+    QCOMPARE(rig.script.seen, (QStringList{QStringLiteral("file dialog"),
+                                           "critical: " + text + QLatin1Char('\n') + path + QLatin1Char('\n') + reason}));
     QCOMPARE(rig.probe->image()->image(), before);
     QVERIFY(!dataModified);
 }

@@ -2,7 +2,6 @@
 #include "../testfiles.h"
 #include "imagefixture.h"
 #include "mainwindow.h"
-#include "wholefile.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -213,25 +212,31 @@ void TestExtractorWindow::writeBeforeLoadTellsTheUser()
 void TestExtractorWindow::failedWrites_data()
 {
     QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("text"); // what the box says before the file's path
     QTest::addColumn<QString>("reason");
-    QTest::newRow("disk full midway") << "disk full" << systemReason(EFBIG);
-    QTest::newRow("named pipe") << "pipe" << "not a regular file";
-    QTest::newRow("folder gone") << "folder gone" << systemReason(ENOENT);
-    QTest::newRow("in place, stopped part way") << "in place"
-                                                << systemReason(EIO) + "\n" + Platform::incompleteFileText();
-    QTest::newRow("another user's link") << "planted link" << systemReason(EACCES);
+    const QString writeError(" File write error! ");
+    QTest::newRow("disk full midway") << "disk full" << writeError << systemReason(EFBIG);
+    QTest::newRow("named pipe") << "pipe" << writeError << "not a regular file";
+    QTest::newRow("folder gone") << "folder gone" << writeError << systemReason(ENOENT);
+    QTest::newRow("in place, stopped part way")
+        << "in place"
+        << "The write stopped part way while the file was written in place: the file on disk may be incomplete. "
+           "The key table stays in the program: write it again with Zapisz.\n"
+        << systemReason(EIO);
+    QTest::newRow("another user's link") << "planted link" << writeError << systemReason(EACCES);
 }
 
 // A write that fails or is refused tells the user why and leaves what was there: an earlier key
 // table when the disk fills midway (a file size limit below the new table's size), a named pipe
 // in the table's place (refused at once: the open would wait for a reader and freeze the window),
 // a folder that has gone (no temporary file can be made there). Where the folder refuses a new file
-// the table is written in place: a write that stops part way says the file may be incomplete. A
-// link to a file of root's that another user put in the table's place, in a sticky folder open to
-// all, is not followed, and the file it names stays as it was.
+// the table is written in place: a write that stops part way says first that the file may be
+// incomplete. A link to a file of root's that another user put in the table's place, in a sticky
+// folder open to all, is not followed, and the file it names stays as it was.
 void TestExtractorWindow::failedWrites()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, text);
     QFETCH(QString, reason);
     const passwd *daemon = ::getpwnam("daemon");
     if (failure == "planted link" && (::geteuid() != 0 || !daemon))
@@ -275,7 +280,7 @@ void TestExtractorWindow::failedWrites()
         QVERIFY(isPipe(output));
     else if (failure == "planted link")
         QVERIFY(QFileInfo(output).isSymLink() && readFile(dir->filePath("secret")) == "secret");
-    QCOMPARE(message, " File write error! " + output + "\n" + reason);
+    QCOMPARE(message, text + output + "\n" + reason);
     if (failure != "folder gone")
         QCOMPARE(QDir(dir->filePath("sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  (QStringList{"unit.bin", "unit.id"}));

@@ -1,3 +1,4 @@
+#include "../readfaults.h"
 #include "../testfiles.h"
 #include "imagefixture.h"
 #include "keytable.h"
@@ -16,6 +17,8 @@ private slots:
     void slotRow();
     void outputFileName_data();
     void outputFileName();
+    void readImage_data();
+    void readImage();
     void fileBytes();
     void secondWriteReplacesFirst();
     void titleStaysOneLine();
@@ -90,6 +93,45 @@ static QVector<KeyTable::SlotRow> rowsOf(const QByteArray &image, const QVector<
     return rows;
 }
 
+void TestKeyTable::readImage_data()
+{
+    QTest::addColumn<QString>("source"); // a makeSource kind
+    QTest::addColumn<bool>("pipeAtOpen"); // a pipe takes the file's place as it is opened
+    QTest::addColumn<int>("result");
+
+    using R = KeyTable::ReadResult;
+    QTest::newRow("8192 bytes") << "8192" << false << int(R::Ok);
+    QTest::newRow("8191 bytes") << "8191" << false << int(R::WrongSize);
+    QTest::newRow("8193 bytes") << "8193" << false << int(R::WrongSize);
+    QTest::newRow("empty") << "0" << false << int(R::WrongSize);
+    QTest::newRow("folder") << "folder" << false << int(R::WrongSize);
+    QTest::newRow("named pipe") << "fifo" << false << int(R::WrongSize);
+    QTest::newRow("pipe put in the file's place at the open") << "8192" << true << int(R::WrongSize);
+    QTest::newRow("missing") << "missing" << false << int(R::Unreadable);
+}
+
+// Only a regular file of 8192 bytes is an image; nothing waits for a pipe, not even one put in the
+// image's place once it was chosen. The image is untouched by a file that is none.
+void TestKeyTable::readImage()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, pipeAtOpen);
+    QFETCH(int, result);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.bin");
+    if (source != QLatin1String("missing"))
+        QVERIFY(makeSource(path, source));
+    QByteArray image("before");
+    KeyTable::ReadResult read = KeyTable::ReadResult::Unreadable;
+    {
+        const ReadFault met(path, pipeAtOpen ? QStringLiteral("pipe at open") : QString());
+        read = KeyTable::readImage(path, &image);
+        QVERIFY2(!met.waited(), "the load waited in the open of the pipe");
+    }
+    QCOMPARE(int(read), result);
+    QCOMPARE(image, result == int(KeyTable::ReadResult::Ok) ? QByteArray(8192, '\0') : QByteArray("before"));
+}
+
 void TestKeyTable::fileBytes()
 {
     const QByteArray image = rk4810Image({{0, 0x00, QByteArray::fromHex("010203040506")},
@@ -97,7 +139,7 @@ void TestKeyTable::fileBytes()
                                           {1023, 0xFE, QByteArray::fromHex("000a00000500")}});
     QTemporaryDir dir;
     const QString path = dir.filePath("unit.id");
-    QString error;
+    Platform::WholeFileFailure error;
     QVERIFY(KeyTable::writeKeyTableFile(path, rowsOf(image, {0, 7, 1023}), &error));
 
     const QByteArray expected = "*****" + path.toLocal8Bit() + "*****\r\n"
@@ -113,7 +155,7 @@ void TestKeyTable::secondWriteReplacesFirst()
     const QByteArray image = rk4810Image({{5, 0x01, QByteArray::fromHex("000000000001")}});
     QTemporaryDir dir;
     const QString path = dir.filePath("unit.id");
-    QString error;
+    Platform::WholeFileFailure error;
     QVERIFY(KeyTable::writeKeyTableFile(path, rowsOf(image, {1, 2, 3, 4, 5}), &error));
     QVERIFY(KeyTable::writeKeyTableFile(path, rowsOf(image, {5}), &error));
     QCOMPARE(readFile(path), "*****" + path.toLocal8Bit() + "*****\r\n   5\t0001\t   1\r\nEnd Of Table TM_Flat\r\n");
@@ -135,9 +177,9 @@ void TestKeyTable::unopenableFileFails()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/unit.id");
-    QString error;
+    Platform::WholeFileFailure error;
     QVERIFY(!KeyTable::writeKeyTableFile(path, rowsOf(QByteArray(8192, char(0xFF)), {0}), &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.reason.isEmpty());
     QVERIFY(!QFile::exists(path));
 }
 

@@ -1,3 +1,4 @@
+#include "../readfaults.h"
 #include "../testfiles.h"
 #include "globals.h"
 #include "operationbin.h"
@@ -68,7 +69,7 @@ public:
     QStringList heard; // "path | reason" of each failed save
 
 public slots:
-    void errorWriteFile() { heard << m_bin->failedSavePath() + QLatin1String(" | ") + m_bin->failedSaveReason(); }
+    void errorWriteFile() { heard << m_bin->failedSavePath() + QLatin1String(" | ") + m_bin->failedSave().reason; }
 
 private:
     OperationBin *m_bin;
@@ -440,28 +441,50 @@ void TestOperationBin::imageFiles()
 void TestOperationBin::loadSources_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<int>("size"); // of the image the load gives
+    QTest::addColumn<QString>("fault"); // "pipe at open", "read waits" or none
+    QTest::addColumn<int>("size");      // of the image the load gives
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("64 KiB") << QString::number(OperationBin::MaxImageSize) << OperationBin::MaxImageSize;
-    QTest::newRow("one byte more") << QString::number(OperationBin::MaxImageSize + 1) << 0;
-    QTest::newRow("folder") << "folder" << 0;
-    QTest::newRow("named pipe") << "fifo" << 0;
-    QTest::newRow("link to /dev/zero") << "zero" << 0;
+    using R = Platform::WholeFileRead;
+    QTest::newRow("64 KiB") << QString::number(OperationBin::MaxImageSize) << "" << OperationBin::MaxImageSize
+                            << int(R::Ok) << "";
+    QTest::newRow("one byte more") << QString::number(OperationBin::MaxImageSize + 1) << "" << 0 << int(R::TooLarge)
+                                   << "the file holds more than 65536 bytes";
+    QTest::newRow("empty") << "0" << "" << 0 << int(R::Empty) << "the file is empty";
+    QTest::newRow("folder") << "folder" << "" << 0 << int(R::NotRegularFile) << "not a regular file";
+    QTest::newRow("named pipe") << "fifo" << "" << 0 << int(R::NotRegularFile) << "not a regular file";
+    QTest::newRow("link to /dev/zero") << "zero" << "" << 0 << int(R::NotRegularFile) << "not a regular file";
+    // Another program puts a pipe in the image's place after any look at it.
+    QTest::newRow("pipe put in the file's place at the open")
+        << "8192" << "pipe at open" << 0 << int(R::NotRegularFile) << "not a regular file";
+    QTest::newRow("read that would wait") << "8192" << "read waits" << 0 << int(R::Unreadable) << systemReason(EAGAIN);
 }
 
 // Only a regular file that an image can hold is read; anything else leaves an empty image at once
-// (a pipe would block the open, /dev/zero never end) and the buffer open as after any load.
+// (a pipe would block the open, /dev/zero never end, a file of the system's that delivers as things
+// happen block the read) and the buffer open as after any load. Why is kept: as a status the window
+// gives its own words for, and in built-in English or the system's words.
 void TestOperationBin::loadSources()
 {
     QFETCH(QString, source);
+    QFETCH(QString, fault);
     QFETCH(int, size);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("image.bin"));
     QVERIFY(makeSource(path, source));
     OperationBin bin;
     loadBytes(bin, QByteArray(100, 'x'));
-    bin.loadFile(path);
+    {
+        const ReadFault met(path, fault);
+        bin.loadFile(path);
+        QVERIFY2(!met.waited(), "the load waited");
+    }
     QCOMPARE(bin.image(), QByteArray(size, '\0'));
+    QCOMPARE(int(bin.loadStatus()), status);
+    QCOMPARE(bin.loadFailureReason(), reason);
     bin.writeInt8("1", 9);
     QCOMPARE(bin.readByte("1"), 9);
 }
@@ -574,7 +597,7 @@ void TestOperationBin::writtenInPlaceInFolderWithoutWriteAccess()
         QSignalSpy errors(&bin, &OperationBin::errorWriteFile);
         dataModified = true;
         QFile file(path);
-        return bin.saveTo(&file) && errors.isEmpty() && bin.failedSaveReason().isEmpty() && !dataModified;
+        return bin.saveTo(&file) && errors.isEmpty() && bin.failedSave().reason.isEmpty() && !dataModified;
     };
     bool wasSaved = false;
     if (geteuid() != 0) {

@@ -23,8 +23,9 @@ struct MainWindowStandIn {
     QTabWidget *tabs;
     QLineEdit *helpLine;
     QPushButton *button;
-    // The import's texts each page is given; a test may empty them, as a language table without them.
+    // The file texts each page is given; a test may empty them, as a language table without them.
     ImportNothingTexts importNothingTexts;
+    Platform::FileTexts fileTexts;
 
     MainWindowStandIn()
     {
@@ -33,6 +34,12 @@ struct MainWindowStandIn {
         importNothingTexts.noRows = QStringLiteral("no rows");
         importNothingTexts.noFields = QStringLiteral("no fields");
         importNothingTexts.noColumn = QStringLiteral("no column takes");
+        importNothingTexts.noEndLine = QStringLiteral("no end line");
+        importNothingTexts.notUtf8 = QStringLiteral("not UTF-8");
+        fileTexts.notRegularFile = QStringLiteral("not a file");
+        fileTexts.emptyFile = QStringLiteral("empty file");
+        fileTexts.tooLarge = QStringLiteral("over %1");
+        fileTexts.incomplete = QStringLiteral("may be incomplete");
         window.setGeometry(40, 30, 800, 600);
         tabs = new QTabWidget(&window);
         tabs->setGeometry(0, 125, 800, 455);
@@ -57,6 +64,7 @@ struct MainWindowStandIn {
         page->setErrorText(QStringLiteral("Error"));
         page->setFileErrorText(QStringLiteral("File write error"));
         page->setImportNothingTexts(importNothingTexts);
+        page->setFileTexts(fileTexts);
         page->setMainWindow(&window);
         page->setCopyingText(QStringLiteral("Copying data"));
         page->setCreatingText(QStringLiteral("Creating page"));

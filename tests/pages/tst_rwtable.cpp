@@ -1,6 +1,7 @@
 // One export or import: the default name, the dialogs, the extension rule and the file that an
 // export replaces only once it is complete.
 
+#include "../readfaults.h"
 #include "../testfiles.h"
 #include "modalanswerer.h"
 #include "rwtable.h"
@@ -150,24 +151,45 @@ void TestRWTable::openDialogReads()
 
 void TestRWTable::readsRegularFilesOnly_data()
 {
+    using R = TableTextFile::ReadResult;
     QTest::addColumn<QString>("source");
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("named pipe") << "fifo";
-    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::addColumn<bool>("pipeAtOpen"); // a pipe takes the file's place as it is opened
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << false << int(R::NotRegularFile) << "not a regular file";
+    QTest::newRow("named pipe") << "fifo" << false << int(R::NotRegularFile) << "not a regular file";
+    QTest::newRow("link to /dev/zero") << "zero" << false << int(R::NotRegularFile) << "not a regular file";
+    QTest::newRow("pipe put in the file's place at the open") << "100" << true << int(R::NotRegularFile)
+                                                              << "not a regular file";
+    QTest::newRow("empty") << "0" << false << int(R::Empty) << "the file is empty";
+    // One byte past the largest table file: refused unread (the file is sparse).
+    QTest::newRow("too large") << "sparse" << false << int(R::TooLarge) << "the file holds more than 67108864 bytes";
 }
 
-// A pipe would block the open for ever and /dev/zero deliver without end: neither is opened, and
-// the import is refused with a reason.
+// A pipe would block the open for ever and /dev/zero deliver without end: neither is read, nor a
+// pipe put in the file's place once it was chosen; the import is refused with a reason.
 void TestRWTable::readsRegularFilesOnly()
 {
     QFETCH(QString, source);
+    QFETCH(bool, pipeAtOpen);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
     const QString path = dir.filePath(QStringLiteral("in.id"));
-    QVERIFY(makeSource(path, source));
+    if (source == QLatin1String("sparse")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(TableTextFile::MaxFileSize + 1));
+    } else {
+        QVERIFY(makeSource(path, source));
+    }
     RWTable table;
     table.setFilePath(path);
-    table.parse();
-    QCOMPARE(table.result().status, TableTextFile::ReadResult::Unreadable);
-    QCOMPARE(table.result().reason, QStringLiteral("not a regular file"));
+    {
+        const ReadFault met(path, pipeAtOpen ? QStringLiteral("pipe at open") : QString());
+        table.parse();
+        QVERIFY2(!met.waited(), "the import waited in the open of the pipe");
+    }
+    QCOMPARE(int(table.result().status), status);
+    QCOMPARE(table.result().reason, reason);
     QVERIFY(table.rows().isEmpty());
 }
 
@@ -217,7 +239,7 @@ void TestRWTable::writeFailures()
     QVERIFY(!written);
     QCOMPARE(errors.count(), 1);
     QCOMPARE(table.filePath(), dir.filePath(path));
-    QCOMPARE(table.writeErrorReason(), reason);
+    QCOMPARE(table.writeFailure().reason, reason);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder.id/inside"))).isDir());
     QVERIFY(isPipe(dir.filePath(QStringLiteral("pipe.id"))));
     QCOMPARE(readFile(dir.filePath(QStringLiteral("plain"))), QByteArray("plain"));
@@ -246,7 +268,7 @@ void TestRWTable::writeFailureKeepsEarlierFile()
 
     QVERIFY(!written);
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(table.writeErrorReason(), systemReason(EFBIG));
+    QCOMPARE(table.writeFailure().reason, systemReason(EFBIG));
     QCOMPARE(readFile(path), earlier);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keys.id")});
 }

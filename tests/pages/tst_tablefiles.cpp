@@ -270,73 +270,96 @@ void TestTableFiles::import()
 void TestTableFiles::importRefused_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QString>("where"); // the informative text after the path
-    QTest::addColumn<QString>("line");  // with the language's texts: what follows where; without: how it ends
+    QTest::addColumn<QString>("shown"); // the informative text after the path
     QTest::addColumn<bool>("texts");    // the page has the language's texts for why a file gives nothing
 
     const QByteArray title("*****t*****\r\n");
     const QByteArray end("End Of Table TM_Flat");
     const QByteArray good = "0\tABCD\t12\t\r\n";
+    // Lines whose fields do not fit their cells: the line.
     const struct {
         const char *name;
         QByteArray file;
-        QString where;
+        QString shown;
     } refused[] = {
-        {"no end line", title + good + "1\tBCDE\t7\t\r\n", "3: 1 | BCDE | 7 | "},
-        {"cut mid-line", title + good + "1\tBC", "3: 1 | BC"},
-        {"empty", QByteArray(), "1: "},
         {"code out of range", title + good + "1\t1FFFF\t7\t\r\n" + end, "3: 1 | 1FFFF | 7 | "},
         {"code not a number", title + good + "1\tXYZ\t7\t\r\n" + end, "3: 1 | XYZ | 7 | "},
         {"code with a blank", title + good + "1\t 1A2B\t7\t\r\n" + end, "3: 1 |  1A2B | 7 | "},
         {"empty code", title + good + "1\t\t7\t\r\n" + end, "3: 1 |  | 7 | "},
         {"flat not a number", title + good + "1\tBCDE\tx\t\r\n" + end, "3: 1 | BCDE | x | "},
-        {"not UTF-8", title + good + "1\tBCDE\t7\xff\t\r\n" + end, QStringLiteral("3: 1 | BCDE | 7\uFFFD | ")},
     };
     for (const auto &row : refused)
-        QTest::newRow(row.name) << row.file << row.where << QString() << true;
+        QTest::newRow(row.name) << row.file << row.shown << true;
 
-    // Files that would give the table no field say why: in the language's text, or in English where
-    // the language table has none (as every table written before these texts).
+    // Files refused whole, and files that would give the table no field, say why: in the language's
+    // text, or in built-in English where the language table has none (as every table written before
+    // these texts); then the line they are about, where there is one.
     const struct {
         const char *name;
         QByteArray file;
         const char *why, *english, *line;
     } nothing[] = {
-        {"CR alone", "*****t*****\r0\tABCD\t12\t\r" + end + "\r", "CR alone", "The file's lines end in CR alone",
+        {"CR alone", "*****t*****\r0\tABCD\t12\t\r" + end + "\r", "CR alone",
+         "The file's lines end in CR alone, so its data rows stand in one line with the end-of-table line. A table "
+         "file ends its lines in CR LF or LF.",
          "\n1: *****t*****<CR>0 | ABCD | 12 | <CR>End Of Table TM_Flat"},
         // An IDO with a line break, as the title was written before control characters became spaces.
         {"title cut by a line break", "*****4820_U65_31415_Block\r\n3*****\r\n" + good + end, "title broken",
-         "The title line is broken by a line end", "\n1: *****4820_U65_31415_Block"},
-        {"no rows", title + end, "no rows", "The file holds no data rows", ""},
+         "The title line is broken by a line end in the title itself (its closing \"*****\" is missing), so the data "
+         "rows would go to the wrong table rows.",
+         "\n1: *****4820_U65_31415_Block"},
+        {"no rows", title + end, "no rows", "The file holds no data rows between its title line and its end-of-table "
+         "line.", ""},
         // A first line without the title mark is tested as an end line.
         {"end line as a first line without the mark", "END OF TABLE\r\n" + good + end, "no rows",
-         "The file holds no data rows", ""},
-        {"first row without TAB", title + "0 ABCD 12\r\n" + good + end, "no fields", "The first data row has no field",
+         "The file holds no data rows between its title line and its end-of-table line.", ""},
+        {"first row without TAB", title + "0 ABCD 12\r\n" + good + end, "no fields",
+         "The first data row has no field ended by a TAB, and it sets the number of fields of every row: no field "
+         "was taken.",
          "\n2: 0 ABCD 12"},
-        {"blank first row", title + "\r\n" + good + end, "no fields", "The first data row has no field", "\n2: "},
+        {"blank first row", title + "\r\n" + good + end, "no fields",
+         "The first data row has no field ended by a TAB, and it sets the number of fields of every row: no field "
+         "was taken.",
+         "\n2: "},
         // The key-code column exported alone: its field goes to the row-index column.
         {"fields for no column that takes one", title + "ABCD\t\r\nBCDE\t\r\n" + end, "no column takes",
-         "The fields go to the table's columns", "\n2: ABCD | "},
+         "The fields go to the table's columns from the first one on, and none of those columns takes a value: no "
+         "cell was changed.",
+         "\n2: ABCD | "},
+        {"no end line", title + good + "1\tBCDE\t7\t\r\n", "no end line",
+         "The file ends without its end-of-table line, so it may have been cut short after the line below: no row "
+         "was taken.",
+         "\n3: 1 | BCDE | 7 | "},
+        {"cut mid-line", title + good + "1\tBC", "no end line",
+         "The file ends without its end-of-table line, so it may have been cut short after the line below: no row "
+         "was taken.",
+         "\n3: 1 | BC"},
+        {"not UTF-8", title + good + "1\tBCDE\t7\xff\t\r\n" + end, "not UTF-8",
+         "The line below holds bytes that are not UTF-8 text, the encoding of table files: the file was written in "
+         "another encoding or is damaged.",
+         "\n3: 1 | BCDE | 7\xef\xbf\xbd | "},
+        {"empty", QByteArray(), "empty file", "the file is empty", ""},
     };
     for (const auto &row : nothing) {
-        QTest::newRow(row.name) << row.file << QString::fromUtf8(row.why) << QString::fromUtf8(row.line) << true;
+        QTest::newRow(row.name) << row.file << QString::fromUtf8(row.why) + QString::fromUtf8(row.line) << true;
         QTest::addRow("%s, no language text", row.name)
-            << row.file << QString::fromUtf8(row.english) << QString::fromUtf8(row.line) << false;
+            << row.file << QString::fromUtf8(row.english) + QString::fromUtf8(row.line) << false;
     }
 }
 
 // A refused file, and one that would give the table no field, change nothing, not even the
-// unsaved-data flag: the box names the file and its first bad line or why it gives nothing.
+// unsaved-data flag: the box names the file and why it gives nothing, or its first bad line.
 void TestTableFiles::importRefused()
 {
     QFETCH(QByteArray, file);
-    QFETCH(QString, where);
-    QFETCH(QString, line);
+    QFETCH(QString, shown);
     QFETCH(bool, texts);
     Fixture files;
     TableRig rig;
-    if (!texts)
+    if (!texts) {
         rig.main.importNothingTexts = ImportNothingTexts();
+        rig.main.fileTexts = Platform::FileTexts();
+    }
     KeyPanelFixture::build(rig, files);
     const QString path = write(QStringLiteral("bad.id"), file);
     rig.select(QStringLiteral("10:1"));
@@ -347,13 +370,7 @@ void TestTableFiles::importRefused()
     const ModalAnswerer::MessageSeen box = answerer->messages.first();
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.text, QStringLiteral("Error"));
-    if (texts) {
-        QCOMPARE(box.informativeText, path + QLatin1Char('\n') + where + line);
-    } else {
-        // The built-in English text, whose beginning the row gives, then the line.
-        QVERIFY2(box.informativeText.startsWith(path + QLatin1Char('\n') + where), qPrintable(box.informativeText));
-        QVERIFY2(box.informativeText.endsWith(QLatin1Char('.') + line), qPrintable(box.informativeText));
-    }
+    QCOMPARE(box.informativeText, path + QLatin1Char('\n') + shown);
     QVERIFY(rig.changedBytes().isEmpty());
     QCOMPARE(rig.text(10, 1), QStringLiteral("-----"));
     QVERIFY(!dataModified);

@@ -25,8 +25,6 @@ private slots:
     void read();
     void readExtractorFile_data();
     void readExtractorFile();
-    void readUnreadable();
-    void readTooLarge();
     void describeLine_data();
     void describeLine();
     void proposedFileName_data();
@@ -79,9 +77,7 @@ void TestTableTextFile::write()
     // What was written reads back as it was.
     if (kind == 0)
         return;
-    buffer.close();
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const TableTextFile::ReadResult read = TableTextFile::read(buffer);
+    const TableTextFile::ReadResult read = TableTextFile::parse(written);
     QCOMPARE(read.status, TableTextFile::ReadResult::Ok);
     QCOMPARE(read.rows, rows);
 }
@@ -159,7 +155,7 @@ void TestTableTextFile::read_data()
                                                << R::BrokenTitle << Rows{} << 1 << QStringLiteral("*****4820_U65_1_Block");
     QTest::newRow("title cut after its mark") << QByteArray("*****\n*****\n1\t2\t\n") + end << R::BrokenTitle << Rows{}
                                               << 1 << QStringLiteral("*****");
-    QTest::newRow("empty") << QByteArray() << R::NoEndLine << Rows{} << 1 << QString();
+    QTest::newRow("empty") << QByteArray() << R::Empty << Rows{} << 0 << QString();
     QTest::newRow("title only") << QByteArray("*****t*****\r\n") << R::NoEndLine << Rows{} << 1
                                 << QStringLiteral("*****t*****");
     QTest::newRow("no end line") << QByteArray("t\r\n1\t2\t\r\n3\t4\t\r\n") << R::NoEndLine << Rows{} << 3
@@ -184,9 +180,7 @@ void TestTableTextFile::read()
     QFETCH(int, badLine);
     QFETCH(QString, badLineText);
 
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const TableTextFile::ReadResult result = TableTextFile::read(buffer);
+    const TableTextFile::ReadResult result = TableTextFile::parse(bytes);
     QCOMPARE(result.status, status);
     QCOMPARE(result.rows, rows);
     QCOMPARE(result.badLine, badLine);
@@ -213,37 +207,9 @@ void TestTableTextFile::readExtractorFile()
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(KeyTable::writeKeyTable(buffer, path, slotRows));
-    buffer.close();
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const TableTextFile::ReadResult result = TableTextFile::read(buffer);
+    const TableTextFile::ReadResult result = TableTextFile::parse(bytes);
     QCOMPARE(result.status, TableTextFile::ReadResult::Ok);
     QCOMPARE(result.rows, (Rows{{"   0", "a1b2"}, {"   1", "-----"}}));
-}
-
-void TestTableTextFile::readUnreadable()
-{
-    QTemporaryDir dir;
-    QFile missing(dir.filePath(QStringLiteral("missing.id")));
-    QVERIFY(!missing.open(QIODevice::ReadOnly));
-    TableTextFile::ReadResult result = TableTextFile::read(missing);
-    QCOMPARE(result.status, TableTextFile::ReadResult::Unreadable);
-    QVERIFY(!result.reason.isEmpty());
-
-    QFile folder(dir.path());
-    folder.open(QIODevice::ReadOnly);
-    result = TableTextFile::read(folder);
-    QCOMPARE(result.status, TableTextFile::ReadResult::Unreadable);
-    QVERIFY(!result.reason.isEmpty());
-}
-
-void TestTableTextFile::readTooLarge()
-{
-    QByteArray bytes(TableTextFile::MaxFileSize + 1, 'a');
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    const TableTextFile::ReadResult result = TableTextFile::read(buffer);
-    QCOMPARE(result.status, TableTextFile::ReadResult::TooLarge);
-    QVERIFY(!result.reason.isEmpty());
 }
 
 void TestTableTextFile::describeLine_data()
@@ -254,6 +220,18 @@ void TestTableTextFile::describeLine_data()
     QTest::newRow("line ends") << QStringLiteral("a\r\nb\r") << QStringLiteral("12: a<CR><LF>b<CR>");
     QTest::newRow("other control characters") << QStringLiteral("a\x01" "b\x7f")
                                               << QStringLiteral("12: a<0x01>b<0x7F>");
+    // Characters that would break the box's line or turn what follows them around.
+    QTest::newRow("line and paragraph separators") << QString::fromUtf8("a\u2028b\u2029c")
+                                                   << QStringLiteral("12: a<LS>b<PS>c");
+    QTest::newRow("direction marks") << QString::fromUtf8("1\u200E2\u200F3\u061C4")
+                                     << QStringLiteral("12: 1<LRM>2<RLM>3<ALM>4");
+    QTest::newRow("embeddings and overrides")
+        << QString::fromUtf8("\u202Aa\u202Bb\u202Cc\u202Dd\u202Ee\tABCD\t")
+        << QStringLiteral("12: <LRE>a<RLE>b<PDF>c<LRO>d<RLO>e | ABCD | ");
+    QTest::newRow("isolates") << QString::fromUtf8("\u2066a\u2067b\u2068c\u2069")
+                              << QStringLiteral("12: <LRI>a<RLI>b<FSI>c<PDI>");
+    QTest::newRow("letters of right-to-left scripts stay") << QString::fromUtf8("\u05D0\u05D1 \u0627\t")
+                                                           << QString::fromUtf8("12: \u05D0\u05D1 \u0627 | ");
     QTest::newRow("long line") << QString(130, QLatin1Char('x')) << QStringLiteral("12: ") + QString(120, QLatin1Char('x')) + QChar(0x2026);
 }
 

@@ -65,6 +65,9 @@ BLOCKS = {
         "FILE_WRITE_ERROR": "Plik tylko do odczytu! Aby zapisać plik, usuń atrybut \"Tylko do odczytu\". ",
         "FILE_WRITE_INCOMPLETE": ("Zapis przerwał się w trakcie zapisu pliku w miejscu: plik na dysku może być "
                                   "niekompletny. Dane pozostają w programie: zapisz je do innego pliku."),
+        "FILE_NOT_REGULAR": "to nie jest zwykły plik",
+        "FILE_EMPTY": "plik jest pusty",
+        "FILE_TOO_LARGE": "plik ma więcej niż %1 bajtów",
         "ASK_OVERWRITE_FILE": "Plik już istnieje. Zastąpić go nową wersją?  ",
         "ASK_DATA_NOT_SAVED": "Dane nie zostały zapisane! Porzucić zmiany?  ",
         "ERROR_MESSAGE": "Błąd",
@@ -82,6 +85,8 @@ BLOCKS = {
         "IMPORT_NO_ROWS": "Plik nie zawiera wierszy danych między wierszem tytułu a wierszem końca tabeli.",
         "IMPORT_NO_FIELDS": "Pierwszy wiersz danych nie ma pola zakończonego znakiem TAB, a to on wyznacza liczbę pól każdego wiersza: nie wczytano żadnego pola.",
         "IMPORT_NO_COLUMN": "Pola trafiają do kolumn tabeli od pierwszej, a żadna z tych kolumn nie przyjmuje wartości: nie zmieniono żadnej komórki.",
+        "IMPORT_NO_END_LINE": "Plik kończy się bez wiersza końca tabeli, więc mógł zostać ucięty po poniższym wierszu: nie wczytano żadnego wiersza.",
+        "IMPORT_NOT_UTF8": "Poniższy wiersz zawiera bajty, które nie są tekstem UTF-8, czyli kodowaniem plików tabel: plik zapisano w innym kodowaniu albo jest uszkodzony.",
     },
     "EN": {
         "LNG_NAME": " English ",
@@ -122,6 +127,9 @@ BLOCKS = {
         "FILE_WRITE_ERROR": "Read-only file! To save a file remove \"Read Only\" attribute. ",
         "FILE_WRITE_INCOMPLETE": ("The write stopped part way while the file was written in place: the file on disk "
                                   "may be incomplete. The data stay in the program: save them to another file."),
+        "FILE_NOT_REGULAR": "not a regular file",
+        "FILE_EMPTY": "the file is empty",
+        "FILE_TOO_LARGE": "the file holds more than %1 bytes",
         "ASK_OVERWRITE_FILE": "The file already exists. It replaced with a new version?  ",
         "ASK_DATA_NOT_SAVED": "The data have not been saved! Ignore their record?  ",
         "ERROR_MESSAGE": "Error",
@@ -139,6 +147,8 @@ BLOCKS = {
         "IMPORT_NO_ROWS": "The file holds no data rows between its title line and its end-of-table line.",
         "IMPORT_NO_FIELDS": "The first data row has no field ended by a TAB, and it sets the number of fields of every row: no field was taken.",
         "IMPORT_NO_COLUMN": "The fields go to the table's columns from the first one on, and none of those columns takes a value: no cell was changed.",
+        "IMPORT_NO_END_LINE": "The file ends without its end-of-table line, so it may have been cut short after the line below: no row was taken.",
+        "IMPORT_NOT_UTF8": "The line below holds bytes that are not UTF-8 text, the encoding of table files: the file was written in another encoding or is damaged.",
     },
     "FR": {
         "LNG_NAME": " Français ",
@@ -181,6 +191,9 @@ BLOCKS = {
         "FILE_WRITE_INCOMPLETE": ("L'écriture s'est arrêtée en cours de route alors que le fichier était écrit sur "
                                   "place : le fichier sur le disque est peut-être incomplet. Les données restent dans "
                                   "le programme : enregistrez-les dans un autre fichier."),
+        "FILE_NOT_REGULAR": "ce n'est pas un fichier ordinaire",
+        "FILE_EMPTY": "le fichier est vide",
+        "FILE_TOO_LARGE": "le fichier fait plus de %1 octets",
         "ASK_OVERWRITE_FILE": "Le fichier existe déjà. Le remplacer par la nouvelle version ?  ",
         "ASK_DATA_NOT_SAVED": "Les données n'ont pas été enregistrées ! Abandonner les modifications ?  ",
         "ERROR_MESSAGE": "Erreur",
@@ -198,6 +211,8 @@ BLOCKS = {
         "IMPORT_NO_ROWS": "Le fichier ne contient aucune ligne de données entre sa ligne de titre et sa ligne de fin de table.",
         "IMPORT_NO_FIELDS": "La première ligne de données n'a aucun champ terminé par une tabulation, et elle fixe le nombre de champs de chaque ligne : aucun champ n'a été repris.",
         "IMPORT_NO_COLUMN": "Les champs vont dans les colonnes de la table à partir de la première, et aucune de ces colonnes ne prend de valeur : aucune cellule n'a changé.",
+        "IMPORT_NO_END_LINE": "Le fichier se termine sans sa ligne de fin de table : il a pu être tronqué après la ligne ci-dessous, aucune ligne n'a été reprise.",
+        "IMPORT_NOT_UTF8": "La ligne ci-dessous contient des octets qui ne sont pas du texte UTF-8, le codage des fichiers de table : le fichier a été écrit dans un autre codage ou est endommagé.",
     },
 }
 

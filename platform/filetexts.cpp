@@ -1,0 +1,57 @@
+#include "filetexts.h"
+
+#include "wholefile.h"
+
+namespace Platform {
+
+namespace {
+
+QString shown(const QString &language, const QString &builtIn)
+{
+    return language.isEmpty() ? builtIn : language;
+}
+
+}
+
+QString notRegularFileText()
+{
+    return QStringLiteral("not a regular file");
+}
+
+QString emptyFileText()
+{
+    return QStringLiteral("the file is empty");
+}
+
+QString tooLargeFileText()
+{
+    return QStringLiteral("the file holds more than %1 bytes");
+}
+
+QString FileTexts::notRegularFileShown() const
+{
+    return shown(notRegularFile, notRegularFileText());
+}
+
+QString FileTexts::emptyFileShown() const
+{
+    return shown(emptyFile, emptyFileText());
+}
+
+// A text without "%1" is shown as it stands.
+QString FileTexts::tooLargeShown(qint64 limit) const
+{
+    return shown(tooLarge, tooLargeFileText()).replace(QLatin1String("%1"), QString::number(limit));
+}
+
+QString FileTexts::incompleteShown() const
+{
+    return shown(incomplete, incompleteFileText());
+}
+
+QString FileTexts::reasonOf(const WholeFileFailure &failure) const
+{
+    return failure.notRegularFile ? notRegularFileShown() : failure.reason;
+}
+
+}
