@@ -220,6 +220,7 @@ private:
     QString FILE_NOT_REGULAR;
     QString FILE_EMPTY;
     QString FILE_TOO_LARGE;          // "%1": the largest size in bytes
+    QString FILE_LOCKED;
     QString ASK_OVERWRITE_FILE;
     QString ASK_DATA_NOT_SAVED;
     QString SEND_DATA_MESSAGE;

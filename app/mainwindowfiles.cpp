@@ -119,6 +119,7 @@ Platform::FileTexts MainWindow::fileTexts() const
     texts.emptyFile = FILE_EMPTY;
     texts.tooLarge = FILE_TOO_LARGE;
     texts.incomplete = FILE_WRITE_INCOMPLETE;
+    texts.locked = FILE_LOCKED;
     return texts;
 }
 

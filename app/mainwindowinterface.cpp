@@ -78,6 +78,7 @@ void MainWindow::applyInterfaceTexts(int language)
         {"FILE_NOT_REGULAR", &MainWindow::FILE_NOT_REGULAR},
         {"FILE_EMPTY", &MainWindow::FILE_EMPTY},
         {"FILE_TOO_LARGE", &MainWindow::FILE_TOO_LARGE},
+        {"FILE_LOCKED", &MainWindow::FILE_LOCKED},
         {"ASK_OVERWRITE_FILE", &MainWindow::ASK_OVERWRITE_FILE},
         {"ASK_DATA_NOT_SAVED", &MainWindow::ASK_DATA_NOT_SAVED},
         {"SEND_DATA_MESSAGE", &MainWindow::SEND_DATA_MESSAGE},

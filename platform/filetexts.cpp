@@ -28,6 +28,11 @@ QString tooLargeFileText()
     return QStringLiteral("the file holds more than %1 bytes");
 }
 
+QString lockedFileText()
+{
+    return QStringLiteral("the file is locked by another program");
+}
+
 QString FileTexts::notRegularFileShown() const
 {
     return shown(notRegularFile, notRegularFileText());
@@ -49,9 +54,16 @@ QString FileTexts::incompleteShown() const
     return shown(incomplete, incompleteFileText());
 }
 
+QString FileTexts::lockedShown() const
+{
+    return shown(locked, lockedFileText());
+}
+
 QString FileTexts::reasonOf(const WholeFileFailure &failure) const
 {
-    return failure.notRegularFile ? notRegularFileShown() : failure.reason;
+    if (failure.notRegularFile)
+        return notRegularFileShown();
+    return failure.locked ? lockedShown() : failure.reason;
 }
 
 }

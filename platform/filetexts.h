@@ -15,11 +15,13 @@ struct FileTexts {
     QString emptyFile;
     QString tooLarge;       // "%1" stands for the largest size in bytes
     QString incomplete;     // a write in place that stopped part way
+    QString locked;         // another program kept its lock on the file
 
     QString notRegularFileShown() const;
     QString emptyFileShown() const;
     QString tooLargeShown(qint64 limit) const;
     QString incompleteShown() const;
+    QString lockedShown() const;
     // Why a write failed as a box tells it: the program's own refusal in these texts, else the
     // system's reason.
     QString reasonOf(const WholeFileFailure &failure) const;
@@ -29,5 +31,6 @@ struct FileTexts {
 QString notRegularFileText();
 QString emptyFileText();
 QString tooLargeFileText();
+QString lockedFileText();
 
 }

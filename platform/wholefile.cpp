@@ -1,5 +1,7 @@
 #include "wholefile.h"
 
+#include "filetexts.h"
+
 #ifdef Q_OS_UNIX
 
 #include "filetexts.h"
@@ -300,7 +302,8 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
     }
     if (!lockForWriting(fd)) {
         ::close(fd);
-        return fail(failure, QStringLiteral("the file is locked by another program"));
+        failure->locked = true;
+        return fail(failure, lockedFileText());
     }
     qint64 done = 0;
     bool written = writeAll(fd, bytes, &done);

@@ -13,6 +13,7 @@ struct WholeFileFailure {
     QString reason;
     bool fileMayBeIncomplete = false;
     bool notRegularFile = false; // refused: a folder, a pipe or a device in the file's place
+    bool locked = false;         // refused: another program kept its lock on the file too long
 };
 
 // Writes bytes as the whole new contents of the file at path. They go to a temporary file of a

@@ -14,7 +14,9 @@
 
 #include <optional>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -627,6 +629,9 @@ void TestRoadFiles::failedWrites_data()
         QTest::addRow("%s, Polish, in place, no language text", command)
             << command << "in place, no text" << 1 << englishIncomplete << systemReason(EIO);
     }
+    // Written in place while another program keeps its lock on the file (the save gives up after 5 s).
+    QTest::newRow("Save, Polish, in place, locked by another program")
+        << "Save" << "in place, locked" << 1 << "" << "plik jest zablokowany przez inny program";
 }
 
 void TestRoadFiles::failedWrites()
@@ -644,6 +649,7 @@ void TestRoadFiles::failedWrites()
     RoadRig rig;
     rig.files.writeSettings({{QStringLiteral("Language"), language}});
     const bool inPlace = failure.startsWith(QLatin1String("in place"));
+    const bool locked = failure == QLatin1String("in place, locked");
     if (failure == QLatin1String("in place, no text")) {
         rig.rewriteGui([](QString &text) {
             text.remove(QRegularExpression(QStringLiteral("<FILE_WRITE_INCOMPLETE>[^<]*</FILE_WRITE_INCOMPLETE>")));
@@ -704,14 +710,19 @@ void TestRoadFiles::failedWrites()
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 
     {
-        PipeRescue rescue(target);
+        PipeRescue rescue(target, locked ? 10000 : 3000);   // the lock is given up after 5 s
         std::optional<FileSizeLimit> limit;
         std::optional<InPlaceWriteStops> stops;
         if (failure == QLatin1String("disk full"))
             QVERIFY(limit.emplace(64).isSet());
         if (inPlace)
             stops.emplace();
+        const int holder = locked ? ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (locked)
+            QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX) == 0);
         QVERIFY(runWrite(rig, command));
+        if (holder >= 0)
+            ::close(holder);
         QVERIFY2(!rescue.rescued(), "the write waited in the open of the pipe");
     }
 
@@ -720,6 +731,8 @@ void TestRoadFiles::failedWrites()
     QVERIFY(dataModified);
     QCOMPARE(windowFileState(rig), before);
     if (failure == QLatin1String("disk full"))
+        QCOMPARE(fileBytes(target), old);
+    else if (locked)
         QCOMPARE(fileBytes(target), old);
     else if (inPlace)
         QCOMPARE(fileBytes(target).mid(10), old.mid(10));  // ten new bytes over the old file
