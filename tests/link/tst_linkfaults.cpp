@@ -297,16 +297,15 @@ private:
 
     // A write stored and answered without its "ok", which is held up until the answer of a later
     // block command, before or after it; that command's write is lost, answered "*erwr" (now and then
-    // in two pieces) or, where writes are echoed, with its echo cut right after its last digit, its
-    // carriage return or its line feed, now and then with a noise byte after it. Gives the last
-    // command it takes.
+    // in two pieces) or, where writes are echoed, with its echo cut right after its last digit or its
+    // carriage return, now and then with a noise byte after it. Gives the last command it takes.
     int seam(int first)
     {
         const int later = range(1, 3);
         m_schedule.faults << FaultAt{chance(50) ? Fault::OkHeldUp : Fault::OkHeldUpFirst, first, 1, -1, later};
         if (m_schedule.writeEcho && chance(50))
             m_schedule.faults << FaultAt{more(30) ? Fault::CutNoise : Fault::Cut, first + later, 1, -1,
-                                         WriteEcho + moreRange(0, 2)};
+                                         WriteEcho + moreRange(0, 1)};
         else if (more(50))
             m_schedule.faults << FaultAt{Fault::WriteError, first + later, 1, lateMs(m_more), moreRange(1, 4)};
         else

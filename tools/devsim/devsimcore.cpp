@@ -353,19 +353,22 @@ DevSimCore::Reply DevSimCore::answer(const QByteArray &command)
     return reply;
 }
 
-// The "ok"s that OkHeldUp held up for this block command's answer, before or after it.
+// The "ok"s that OkHeldUp held up for this block command's answer, before it or after the whole of
+// it (its last piece).
 void DevSimCore::addHeldOks(Reply *reply, int blockCommand)
 {
+    int last = 0;
+    for (const Chunk &c : qAsConst(reply->chunks))
+        last = qMax(last, c.delayMs);
     for (int i = 0; i < m_heldOks.size();) {
         if (m_heldOks.at(i).command != blockCommand) {
             ++i;
             continue;
         }
-        const Chunk ok{0, "ok\r"};
         if (m_heldOks.takeAt(i).first)
-            reply->chunks.prepend(ok);
+            reply->chunks.prepend(Chunk{0, "ok\r"});
         else
-            reply->chunks.append(ok);
+            reply->chunks.append(Chunk{last, "ok\r"});
     }
 }
 
