@@ -256,6 +256,30 @@ void keepAttributes(int fd, const struct stat *old, QByteArray list)
 
 // The old file's folder refuses a new file or the rename over the old one, although the file
 // itself may be written.
+// A new file's mode and access list as the system gives them in its folder (the umask, or the
+// folder's default access list), taken from an empty file made there for the purpose and given to
+// the written one, which stayed the saver's alone while its bytes went in. Where no such file can be
+// made the written one stays the saver's alone.
+void giveNewFileAttributes(int fd, const QByteArray &folder)
+{
+    QByteArray probe;
+    const int probeFd = makeTemporary(folder, 0666, &probe);
+    if (probeFd < 0)
+        return;
+    struct stat st;
+    const bool known = ::fstat(probeFd, &st) == 0;
+    const QByteArray list = accessList(probe);
+    ::close(probeFd);
+    ::unlink(probe.constData());
+    if (!known)
+        return;
+    if (list.isEmpty())
+        ::fremovexattr(fd, AccessListName);
+    else
+        calls().fsetxattr(fd, AccessListName, list.constData(), size_t(list.size()), 0);
+    calls().fchmod(fd, st.st_mode & 07777);
+}
+
 bool folderRefuses(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -369,9 +393,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
     const int slash = target.lastIndexOf('/');
     const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
     QByteArray temporary;
-    // One that is to replace a file is the saver's alone until it has the old file's owner and group;
-    // a new file is made as any new file is there (the umask, or the folder's default access list).
-    const int fd = makeTemporary(folder, exists ? 0600 : 0666, &temporary);
+    // The saver's alone until it has the old file's owner and group, or a new file's mode.
+    const int fd = makeTemporary(folder, 0600, &temporary);
     if (fd < 0) {
         error = errno;
         return exists && folderRefuses(error) ? writeInPlace(target, bytes, failure)
@@ -384,6 +407,8 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
     if (written) {
         if (exists)
             keepAttributes(fd, &old, oldList);
+        else
+            giveNewFileAttributes(fd, folder);
         written = ::fsync(fd) == 0;
     }
     error = written ? 0 : errno;

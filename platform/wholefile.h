@@ -21,8 +21,8 @@ struct WholeFileFailure {
 // the saver alone until it has the old file's owner and group, then given the old file's access
 // list (none where it had none) and mode, and it takes the file's place only once every byte is on
 // the disk; on any failure the temporary file is removed and the old file stays as it was. A new
-// file is made as any new file is in its folder (mode 0666 less the umask, or what the folder's
-// default access list gives). A symbolic link is followed where the system would follow it: the
+// file gets, once written, what any new file gets in its folder (mode 0666 less the umask, or what
+// the folder's default access list gives), read off an empty file made there for the purpose. A symbolic link is followed where the system would follow it: the
 // file it names is replaced and the link stays; a link in a sticky folder that everyone may write
 // (as /tmp) that is neither the saver's nor the folder owner's is refused with "Permission denied"
 // and nothing is written. Owner, group, access list and mode are kept as far as the saver and the

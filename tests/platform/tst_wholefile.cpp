@@ -519,16 +519,17 @@ void TestWholeFile::temporaryIsTheSaversAlone_data()
     QTest::newRow("over a shared file") << "daemon:users" << 0664 << 022
                                         << QStringList{"write to root:root 00600", "fchmod on daemon:users 00600"}
                                         << "daemon:users 00664";
-    // A new file has its owner and group from the start and gets the mode the system gives it then.
-    QTest::newRow("new file") << "" << 0 << 022 << QStringList{"write to root:root 00644"} << "root:root 00644";
-    QTest::newRow("new file, umask 027") << "" << 0 << 027 << QStringList{"write to root:root 00640"}
+    QTest::newRow("new file") << "" << 0 << 022
+                              << QStringList{"write to root:root 00600", "fchmod on root:root 00600"}
+                              << "root:root 00644";
+    QTest::newRow("new file, umask 027") << "" << 0 << 027
+                                         << QStringList{"write to root:root 00600", "fchmod on root:root 00600"}
                                          << "root:root 00640";
 }
 
 // Nobody but the saver may read the new bytes before the file has the old one's owner and group:
-// the temporary file that is to replace a file is the saver's alone while it is written (a save
-// killed then leaves it so), and takes the old file's mode only once it has them. A new file's
-// temporary is made as any new file is there, so that it has no more than the saved file will.
+// the temporary file is the saver's alone while it is written (a save killed then leaves it so), and
+// takes the old file's mode, or the mode a new file gets there, only once it has them.
 void TestWholeFile::temporaryIsTheSaversAlone()
 {
     QFETCH(QString, old);
