@@ -101,26 +101,6 @@ bool endsInUnfinishedWriteReply(const QByteArray &raw)
     return raw.mid(start).count('\r') < 2;
 }
 
-// The longest write command, its carriage return included: "wr:", a slave text, "@", the address
-// field, ",", 32 data digits and "\r".
-constexpr int LongestWriteCommand = 44;
-// The data digits next to either end of a write's echo that mark it as the echo (see
-// ComPort::hear): no other text holds the data of a block this port sent there.
-constexpr int EchoMarkDigits = 8;
-
-// What of a write command's echo (in small letters, its carriage return included) shows that the
-// interface echoes: the whole echo; and where its data has EchoMarkDigits digits or more, its head
-// ("wr:", slave, "@", address, ",") with the first of them, and the last of them with the carriage
-// return. An echo split in two anywhere leaves one of these whole in one piece.
-QByteArrayList echoMarks(const QByteArray &echo)
-{
-    QByteArrayList marks{echo};
-    const int dataAt = echo.indexOf(',') + 1;
-    if (dataAt > 0 && echo.size() - 1 - dataAt >= EchoMarkDigits)
-        marks << echo.left(dataAt + EchoMarkDigits) << echo.right(EchoMarkDigits + 1);
-    return marks;
-}
-
 // Whether a write reply's text (carriage returns and NUL bytes removed) ends in the first characters
 // of "*erwr", letter case aside: the rest of a failure may still be on its way.
 bool endsInWriteErrorStart(const QString &text)
@@ -166,7 +146,8 @@ bool answersEcho(const QString &text, int from)
 struct WriteReply {
     QString text;
     bool silent = false;         // nothing came but carriage returns and NUL bytes
-    bool failed = false;         // "*erwr", or its first characters at the end: the memory did not take the write
+    bool memoryFailed = false;   // "*erwr": the memory did not take the write
+    bool failed = false;         // "*erwr", or its first characters at the end, where it may be on its way
     bool namesMemory = false;    // the slave text
     bool otherCommand = false;   // begins with the echo of another command
     bool taken = false;          // holds this attempt's "ok"
@@ -183,7 +164,8 @@ struct WriteReply {
         bytes.replace('\0', QByteArray());
         text = QString::fromLatin1(bytes);
         silent = text.isEmpty();
-        failed = text.contains(QLatin1String("*erwr"), Qt::CaseInsensitive) || endsInWriteErrorStart(text);
+        memoryFailed = text.contains(QLatin1String("*erwr"), Qt::CaseInsensitive);
+        failed = memoryFailed || endsInWriteErrorStart(text);
         namesMemory = text.contains(slave, Qt::CaseInsensitive);
         otherCommand = echoesOtherCommand(text.toLatin1(), cmd);
         const QString echo = QString::fromLatin1(withoutCarriageReturns(cmd));
@@ -216,7 +198,7 @@ ComPort::~ComPort() = default;
 
 void ComPort::setPortName(const QString &shortName)
 {
-    forgetWriteEchoes();
+    m_writeEchoes.forget();
     m_port->setPortName(Platform::serialDevicePath(shortName));
 }
 
@@ -285,7 +267,7 @@ void ComPort::setDelays(int readDelay, int writeDelay)
 // Whether the interface echoes its writes is learnt anew on every port opened.
 void ComPort::connectDisconnectPort()
 {
-    forgetWriteEchoes();
+    m_writeEchoes.forget();
     if (!m_connected) {
         // Connected only when the port really opened: a port that refuses (no permission, gone)
         // must not look like an interface that never answers.
@@ -323,64 +305,8 @@ QByteArray ComPort::readWaiting(QextSerialPort *port)
 {
     const QByteArray bytes = port->read(port->bytesAvailable());
     if (port == m_port)
-        hear(bytes);
+        m_writeEchoes.heard(bytes);
     return bytes;
-}
-
-// Whether the interface echoes its write commands is learnt from what only the echo of a write
-// command this port has sent since it was opened can hold (echoMarks): the whole echo up to its
-// carriage return, its head with its first data digits, or its last data digits with its carriage
-// return. Wherever it is read: in a block reply taken or not, the rest read while the line settles,
-// a scan's reply, bytes discarded, pieces read one after the other. So an echo shown in part teaches
-// as well, and one split in two teaches by either piece, however much else came between them.
-// Noise shaped like an echo (its head alone, or a write no one sent) teaches nothing, so that it
-// never makes a later bare "ok" suspect.
-void ComPort::hear(const QByteArray &bytes)
-{
-    if (bytes.isEmpty() || m_echoesWrites)
-        return;
-    QByteArray text = m_heardTail + bytes;
-    text.replace('\0', QByteArray());
-    text = text.toLower();
-    auto heard = [this](const QByteArray &piece) { return m_echoMarks.contains(piece); };
-    for (int at = text.indexOf("wr:"); at >= 0 && !m_echoesWrites; at = text.indexOf("wr:", at + 1)) {
-        const int end = text.indexOf('\r', at);
-        const int headEnd = text.indexOf(',', at) + 1 + EchoMarkDigits;
-        m_echoesWrites = (end >= 0 && heard(text.mid(at, end + 1 - at)))
-                         || (headEnd > EchoMarkDigits && headEnd <= text.size() && heard(text.mid(at, headEnd - at)));
-    }
-    for (int end = text.indexOf('\r', EchoMarkDigits); end >= 0 && !m_echoesWrites; end = text.indexOf('\r', end + 1))
-        m_echoesWrites = heard(text.mid(end - EchoMarkDigits, EchoMarkDigits + 1));
-    m_heardTail = text.mid(text.lastIndexOf('\r') + 1).right(LongestWriteCommand);   // an echo not yet whole
-}
-
-// Until the interface is known to echo, the write commands sent are kept by the marks of their echo
-// (as many commands as a memory of the 16-bit address space has blocks: an echo held up longer
-// never comes) to be told from noise.
-void ComPort::recordWrite(const QByteArray &cmd)
-{
-    if (m_echoesWrites)
-        return;
-    const QByteArray echo = cmd.toLower();
-    if (m_echoMarks.contains(echo))
-        return;
-    if (m_sentOrder.size() >= MaxImageSize / BlockBytes) {
-        for (const QByteArray &mark : echoMarks(m_sentOrder.dequeue())) {
-            if (--m_echoMarks[mark] <= 0)
-                m_echoMarks.remove(mark);
-        }
-    }
-    for (const QByteArray &mark : echoMarks(echo))
-        ++m_echoMarks[mark];
-    m_sentOrder.enqueue(echo);
-}
-
-void ComPort::forgetWriteEchoes()
-{
-    m_echoesWrites = false;
-    m_heardTail.clear();
-    m_echoMarks.clear();
-    m_sentOrder.clear();
 }
 
 void ComPort::discardInput()
@@ -388,7 +314,7 @@ void ComPort::discardInput()
     if (!m_port->isOpen())
         return;
     readWaiting(m_port);
-    hear(m_port->readAll());
+    m_writeEchoes.heard(m_port->readAll());
 }
 
 QStringList ComPort::scanMemory(QextSerialPort *port)
@@ -621,9 +547,9 @@ void ComPort::writePort1(QByteArray byteArray, QString address, QString memorySi
         ++done;
         const QByteArray data = addr < byteArray.size() ? byteArray.mid(addr, BlockBytes) : QByteArray();
         const QByteArray cmd = "wr:" + address.toLatin1() + '@' + field.toLatin1() + ',' + data.toHex() + '\r';
-        recordWrite(cmd);
+        m_writeEchoes.sent(cmd);
         const QByteArray raw = blockReply(cmd, m_writeDelay);
-        const WriteReply reply(raw, cmd, address, m_echoesWrites);
+        const WriteReply reply(raw, cmd, address, m_writeEchoes.echoes());
         qDebug() << reply.text;
 
         // The reply to an earlier attempt, "*erwr", or anything else without this attempt's "ok":
@@ -631,7 +557,9 @@ void ComPort::writePort1(QByteArray byteArray, QString address, QString memorySi
         if (reply.taken) {
             // written
         } else if (!reply.silent) {
-            if (reply.failed && reply.namesMemory && !reply.otherCommand)
+            // Only a whole "*erwr" reports the memory: a stray "*" after a good reply is no failure
+            // of the memory, and the block is written again all the same.
+            if (reply.memoryFailed && reply.namesMemory && !reply.otherCommand)
                 emit penUnplugged();
             --done;
             settleLine(raw, m_writeDelay, endsInUnfinishedWriteReply);

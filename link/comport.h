@@ -1,10 +1,9 @@
 #pragma once
 
+#include "echowatch.h"
 #include "operationbin.h"
 
 #include <QByteArray>
-#include <QQueue>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -42,11 +41,10 @@ void setWaitFunction(WaitFunction wait);
 // two pieces could pass every check of a reply or lend a later block its "ok". A rest that does
 // not come within ReplyRestTimeoutMs leaves what came a wrong reply: the block is asked again.
 //
-// A write reply that holds "*erwr", or ends in its first characters, never counts as written. Once
-// the interface has shown that it echoes a write command (learnt from what only the echo of a write
-// command this port has sent since it was opened can hold: the whole echo up to its carriage return,
-// its head with its first 8 data digits, or its last 8 data digits with the carriage return; wherever
-// it is read: replies taken or not, the line settling, scans and bytes discarded, pieces apart), a
+// A write reply that holds "*erwr", or ends in its first characters, never counts as written; only a
+// whole "*erwr" that names the memory is reported (penUnplugged). Once the interface has shown that
+// it echoes a write command (EchoWatch, from everything read on the port since it was opened:
+// replies taken or not, the line settling, scans and bytes discarded, pieces joined), a
 // write reply is taken only when it holds its own command's whole echo, data included, and the line
 // feed after the echo's carriage return, answered by "ok": a bare "ok" may be the held-up answer of
 // an earlier write, and the memory may not hold this block. From an interface that has never echoed
@@ -121,9 +119,6 @@ public slots:
 private:
     QByteArray command(QextSerialPort *port, const QByteArray &text, int waitMs);
     QByteArray readWaiting(QextSerialPort *port);
-    void hear(const QByteArray &bytes);
-    void recordWrite(const QByteArray &cmd);
-    void forgetWriteEchoes();
     void discardInput();
     QByteArray blockReply(const QByteArray &cmd, int waitMs);
     void settleLine(QByteArray seen, int quietMs, bool (*unfinished)(const QByteArray &));
@@ -141,11 +136,6 @@ private:
     QString m_slave;
     int m_readDelay = 30;
     int m_writeDelay = 30;
-    // The interface has echoed a write command since the port was opened (in anything read on it).
-    bool m_echoesWrites = false;
-    QByteArray m_heardTail;   // an echo not yet whole at the end of what was last read
-    // Until then, the marks of the echoes of the write commands sent (in small letters), each with
-    // the number of commands that have it, and the commands in their order.
-    QHash<QByteArray, int> m_echoMarks;
-    QQueue<QByteArray> m_sentOrder;
+    // Whether the interface echoes its write commands, learnt from what is read on the port.
+    EchoWatch m_writeEchoes;
 };

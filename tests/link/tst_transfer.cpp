@@ -75,6 +75,8 @@ private slots:
     void writeEchoHeardOutsideItsReply();
     void writeErrorInTwoReads_data();
     void writeErrorInTwoReads();
+    void forgetsTheInterface_data();
+    void forgetsTheInterface();
     void noiseShapedLikeAnEcho_data();
     void noiseShapedLikeAnEcho();
     void shortReadReply_data();
@@ -507,8 +509,10 @@ void TestTransfer::writeEchoHeardOutsideItsReply()
 
 // Block 3's write is not stored; its reply comes in two reads: "ok" (on an echoing interface after
 // the block's own echo) and the first characters of "*erwr" at the write delay, the rest of the
-// "*erwr" with the memory's name in the next read. The first read must not count: the block is
-// written again, and the Send ends byte-exact with one more block command.
+// "*erwr" with the memory's name in the next read (or a stray "*" that never grows into one). The
+// first read must not count: the block is written again, and the Send ends byte-exact with one more
+// block command. No whole "*erwr" came with the attempt's reply, so the memory is not reported
+// (the echo names it).
 void TestTransfer::writeErrorInTwoReads_data()
 {
     QTest::addColumn<bool>("writeEcho");
@@ -522,6 +526,8 @@ void TestTransfer::writeErrorInTwoReads_data()
         QTest::addRow("echo and ok, then \"%s\"", start) << true << echo + "ok\r\n" + start << rest;
     }
     QTest::newRow("capitals, ok alone, then \"*ER\"") << false << QByteArray("OK\r\n*ER") << QByteArray("WR A0\r\n");
+    QTest::newRow("echo and ok, then a stray \"*\"") << true << echo + "ok\r\n*" << QByteArray();
+    QTest::newRow("echo and ok, then a stray \"*erw\"") << true << echo + "ok\r\n*erw" << QByteArray("\r\n");
 }
 
 void TestTransfer::writeErrorInTwoReads()
@@ -553,6 +559,57 @@ void TestTransfer::writeErrorInTwoReads()
     QVERIFY(!rig.port.isBreakRequested());
     QCOMPARE(rig.sim.core().blockCommands(), Blocks + 1);
     QVERIFY(watch.steady(Blocks));
+    QCOMPARE(watch.penUnplugged, 0);
+}
+
+// What was learnt of an interface is forgotten when the port is closed and opened, or renamed:
+// after a Send to an interface that echoes, one that answers "ok" alone is not held to an echo; and
+// the echo of a write sent before, heard afterwards, does not make the next interface one that
+// echoes. Either way the second Send ends byte-exact, one command a block.
+void TestTransfer::forgetsTheInterface_data()
+{
+    QTest::addColumn<bool>("reopen");       // closed and opened again; else renamed
+    QTest::addColumn<bool>("echoBefore");   // the first Send's interface echoes its writes
+
+    QTest::newRow("closed and opened, after an echoing interface") << true << true;
+    QTest::newRow("renamed, after an echoing interface") << false << true;
+    QTest::newRow("closed and opened, an earlier write's echo heard after") << true << false;
+    QTest::newRow("renamed, an earlier write's echo heard after") << false << false;
+}
+
+void TestTransfer::forgetsTheInterface()
+{
+    QFETCH(bool, reopen);
+    QFETCH(bool, echoBefore);
+
+    SimRig rig(MemorySize);
+    rig.sim.core().setWriteEcho(echoBefore);
+    QVERIFY(rig.connect());
+    const QByteArray first = SimRig::pattern(MemorySize, 26);
+    rig.port.writePort1(first, QStringLiteral("a0"), QString::number(MemorySize));
+    QCOMPARE(rig.sim.core().memory(0).toHex(), first.toHex());
+
+    if (reopen) {
+        rig.port.connectDisconnectPort();
+        rig.port.connectDisconnectPort();
+        QVERIFY(rig.port.isConnected());
+    } else {
+        rig.port.setPortName(rig.sim.shortName());
+    }
+    rig.sim.core().setWriteEcho(false);
+    const QByteArray strayEcho = "wr:a0@0000," + first.left(16).toHex() + "\r\n";
+    if (!echoBefore) {
+        rig.sim.send(strayEcho);
+        QVERIFY(rig.waitForBytes(strayEcho.size()));
+    }
+    Watch watch(rig.port);
+    const QByteArray second = SimRig::pattern(MemorySize, 27);
+
+    rig.port.writePort1(second, QStringLiteral("a0"), QString::number(MemorySize));
+
+    QCOMPARE(rig.sim.core().memory(0).toHex(), second.toHex());
+    QVERIFY(!rig.port.isBreakRequested());
+    QCOMPARE(rig.sim.core().blockCommands(), 2 * Blocks);
 }
 
 // Noise on an interface that answers writes "ok" alone, read before the Send: shaped like the head
