@@ -525,6 +525,8 @@ private slots:
     void initTestCase();
     void schedules_data();
     void schedules();
+    void echoShownJoined_data();
+    void echoShownJoined();
 };
 
 void TestLinkFaults::initTestCase()
@@ -591,6 +593,61 @@ void TestLinkFaults::schedules()
                              .arg(failingSeeds.size())
                              .arg(seeds.join(QLatin1String(" ")), failures.join(QLatin1String("\n")))));
     }
+}
+
+// The judge's reading of the line: what reached it since the port was opened, joined, shows that the
+// interface echoes (so that a bare "ok" for a lost write is no look-alike) only with a mark of a sent
+// write's echo. An empty piece stands for the port closed and opened again.
+void TestLinkFaults::echoShownJoined_data()
+{
+    QTest::addColumn<QByteArrayList>("line");
+    QTest::addColumn<bool>("shown");
+
+    const QByteArray echo = "wr:a0@0000,00112233445566778899aabbccddeeff\r";   // 44 bytes
+    QTest::newRow("whole, with its answer") << QByteArrayList{echo + "\nok\r"} << true;
+    QTest::newRow("three pieces, none a mark")
+        << QByteArrayList{echo.left(2), echo.mid(2, 36), echo.mid(38) + '\n'} << true;
+    QTest::newRow("three pieces, NUL bytes, capitals")
+        << QByteArrayList{echo.left(14).toUpper(), echo.mid(14, 3) + '\0' + echo.mid(17, 20),
+                          echo.mid(37, 2).toUpper() + '\0' + echo.mid(39).toUpper()}
+        << true;
+    QTest::newRow("head and 8 digits") << QByteArrayList{echo.left(19)} << true;
+    QTest::newRow("head and 7 digits") << QByteArrayList{echo.left(18)} << false;
+    QTest::newRow("last 8 digits and carriage return, in two pieces")
+        << QByteArrayList{echo.mid(35, 4), echo.mid(39)} << true;
+    QTest::newRow("last 7 digits and carriage return") << QByteArrayList{echo.mid(36)} << false;
+    QTest::newRow("head parted by a scan reply")
+        << QByteArrayList{echo.left(10), "scan\r\nA0\r", echo.mid(10, 9)} << false;
+    QTest::newRow("a write never sent")
+        << QByteArrayList{"wr:a0@0020,0123456789abcdef0123456789abcdef\r\nok\r"} << false;
+    QTest::newRow("last piece after the port opened again")
+        << QByteArrayList{echo.left(2), echo.mid(2, 36), QByteArray(), echo.mid(38)} << false;
+    QTest::newRow("whole, before the port opened again") << QByteArrayList{echo + "\nok\r", QByteArray()} << false;
+    QTest::newRow("whole, after the port opened again") << QByteArrayList{QByteArray(), echo + "\nok\r"} << false;
+}
+
+void TestLinkFaults::echoShownJoined()
+{
+    QFETCH(QByteArrayList, line);
+    QFETCH(bool, shown);
+
+    DevSimCore core;
+    core.setMemory(0, QByteArray(64, '\0'));
+    core.addFault(Fault::BareOkLost, 1);
+    core.handle("wr:a0@0000,00112233445566778899aabbccddeeff");   // answered by the row's line
+    for (const QByteArray &piece : qAsConst(line)) {
+        if (piece.isEmpty())
+            core.reconnected();
+        else
+            core.delivered(DevSimCore::Chunk{0, piece});
+    }
+    for (const DevSimCore::Chunk &chunk : core.handle("wr:a0@0010,ffeeddccbbaa99887766554433221100").chunks)
+        core.delivered(chunk);
+
+    const QList<LookAlike> lookAlikes = core.lookAlikes();
+    QCOMPARE(lookAlikes.size(), shown ? 0 : 1);
+    if (!shown)
+        QCOMPARE(lookAlikes.first().kind, LookAlike::BareOk);
 }
 
 QTEST_MAIN(TestLinkFaults)

@@ -153,7 +153,7 @@ public:
     // aside), holds a mark of the echo of a write command that came before the mark's last byte: the
     // whole echo up to its carriage return, its head ("wr:", slave, "@", address, ",") with its first
     // 8 data digits, or its last 8 data digits with the carriage return. However the line cuts an
-    // echo into pieces, and whatever comes between them, it shows as it does whole.
+    // echo into pieces that come one after the other, it shows as it does whole.
     void delivered(const Chunk &chunk);
 
     Reply handle(const QByteArray &command);
