@@ -20,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -82,6 +83,7 @@ QString faultName(Fault fault)
     case Fault::Chatter: return QStringLiteral("line keeps talking");
     case Fault::OkHeldUp: return QStringLiteral("ok held up");
     case Fault::OkHeldUpFirst: return QStringLiteral("ok held up, going first");
+    case Fault::ThreePieces: return QStringLiteral("echo in three pieces, not stored");
     }
     return QString();
 }
@@ -117,6 +119,9 @@ QString describeFault(const FaultAt &f)
     case Fault::OkHeldUp:
     case Fault::OkHeldUpFirst:
         return text + QStringLiteral(" until block command %1").arg(f.first + f.at);
+    case Fault::ThreePieces:
+        return text
+               + QStringLiteral(", cut after %1 and %2 bytes, %3 ms apart").arg(f.at).arg(f.secondAt).arg(f.lateMs);
     default:
         return text;
     }
@@ -194,6 +199,8 @@ public:
             }
             const int count = chance(80) ? 1 : range(2, 3);
             s.faults << fault(i, count);
+            if (s.faults.last().fault == Fault::Cut)
+                m_plainCuts << i;
             i += count - 1;
         }
         if (chance(10))
@@ -204,6 +211,8 @@ public:
             s.faults.prepend(FaultAt{Fault::HangUp, range(0, horizon), 1, -1, 0});
         s.capitals = more(10);
         s.otherInterfaceBefore = s.send && more(10);
+        if (s.send && s.writeEcho)
+            echoesInThreePieces();
         return s;
     }
 
@@ -295,6 +304,39 @@ private:
         return f;
     }
 
+    // Where writes are echoed: now and then a lost write whose echo comes in three pieces in place of a
+    // cut one; and now and then, where no fault falls on the first two block commands, the first write
+    // lost with its echo in three pieces, its second try lost too and answered by a bare "ok", the
+    // held-up answer of a write before: a reader who has not joined the pieces knows no echo yet, and
+    // takes the "ok".
+    void echoesInThreePieces()
+    {
+        for (FaultAt &f : m_schedule.faults) {
+            if (f.fault == Fault::Cut && m_plainCuts.contains(f.first) && more(25))
+                f = threePieces(f, lateMs(m_more));
+        }
+        const QList<FaultAt> &faults = m_schedule.faults;
+        const bool firstTwoFree =
+            std::none_of(faults.begin(), faults.end(), [](const FaultAt &f) { return f.first < 2; });
+        if (more(10) && firstTwoFree) {   // each piece read on its own
+            const int apart = moreRange(m_schedule.delayMs + 1, 4 * m_schedule.delayMs);
+            m_schedule.faults << threePieces(FaultAt{Fault::ThreePieces, 0, 1, -1, 0}, apart)
+                              << FaultAt{Fault::BareOkLost, 1, 1, -1, 0};
+        }
+    }
+
+    // A block write's echo and line end in three pieces: the first ends within the head and first 8 data
+    // digits (now and then before "wr:" is whole), none but the last holds the carriage return, and
+    // the last holds fewer than 8 digits; late between them.
+    FaultAt threePieces(FaultAt f, int late)
+    {
+        f.fault = Fault::ThreePieces;
+        f.at = more(50) ? moreRange(1, 2) : moreRange(3, 18);
+        f.secondAt = moreRange(WriteEcho - 7, WriteEcho);
+        f.lateMs = late;
+        return f;
+    }
+
     // A write stored and answered without its "ok", which is held up until the answer of a later
     // block command, before or after it; that command's write is lost, answered "*erwr" (now and then
     // in two pieces) or, where writes are echoed, with its echo cut right after its last digit or its
@@ -318,6 +360,7 @@ private:
     std::mt19937 m_random;
     std::mt19937 m_more;
     Schedule m_schedule;
+    QList<int> m_plainCuts;   // the first commands of the Cut faults that are no seam's
 };
 
 using LookAlike = DevSimCore::LookAlike;
@@ -374,8 +417,10 @@ Outcome run(const Schedule &s)
     core.setCapitals(s.capitals);
     core.setAnswerDelayMs(s.answerDelayMs);
     core.setAnswersInTurn(s.inTurn);
-    for (const FaultAt &f : s.faults)
-        core.addFault(f.fault, firstCommand + f.first, f.count, f.lateMs, f.at);
+    for (FaultAt f : s.faults) {
+        f.first += firstCommand;
+        core.addFault(f);
+    }
     const QByteArray before = core.memory(0);   // differs from the image in every byte
     const QByteArray image = SimRig::pattern(size, 5);
     QStringList faults;
@@ -480,6 +525,8 @@ private slots:
     void initTestCase();
     void schedules_data();
     void schedules();
+    void echoShownJoined_data();
+    void echoShownJoined();
 };
 
 void TestLinkFaults::initTestCase()
@@ -546,6 +593,61 @@ void TestLinkFaults::schedules()
                              .arg(failingSeeds.size())
                              .arg(seeds.join(QLatin1String(" ")), failures.join(QLatin1String("\n")))));
     }
+}
+
+// The judge's reading of the line: what reached it since the port was opened, joined, shows that the
+// interface echoes (so that a bare "ok" for a lost write is no look-alike) only with a mark of a sent
+// write's echo. An empty piece stands for the port closed and opened again.
+void TestLinkFaults::echoShownJoined_data()
+{
+    QTest::addColumn<QByteArrayList>("line");
+    QTest::addColumn<bool>("shown");
+
+    const QByteArray echo = "wr:a0@0000,00112233445566778899aabbccddeeff\r";   // 44 bytes
+    QTest::newRow("whole, with its answer") << QByteArrayList{echo + "\nok\r"} << true;
+    QTest::newRow("three pieces, none a mark")
+        << QByteArrayList{echo.left(2), echo.mid(2, 36), echo.mid(38) + '\n'} << true;
+    QTest::newRow("three pieces, NUL bytes, capitals")
+        << QByteArrayList{echo.left(14).toUpper(), echo.mid(14, 3) + '\0' + echo.mid(17, 20),
+                          echo.mid(37, 2).toUpper() + '\0' + echo.mid(39).toUpper()}
+        << true;
+    QTest::newRow("head and 8 digits") << QByteArrayList{echo.left(19)} << true;
+    QTest::newRow("head and 7 digits") << QByteArrayList{echo.left(18)} << false;
+    QTest::newRow("last 8 digits and carriage return, in two pieces")
+        << QByteArrayList{echo.mid(35, 4), echo.mid(39)} << true;
+    QTest::newRow("last 7 digits and carriage return") << QByteArrayList{echo.mid(36)} << false;
+    QTest::newRow("head parted by a scan reply")
+        << QByteArrayList{echo.left(10), "scan\r\nA0\r", echo.mid(10, 9)} << false;
+    QTest::newRow("a write never sent")
+        << QByteArrayList{"wr:a0@0020,0123456789abcdef0123456789abcdef\r\nok\r"} << false;
+    QTest::newRow("last piece after the port opened again")
+        << QByteArrayList{echo.left(2), echo.mid(2, 36), QByteArray(), echo.mid(38)} << false;
+    QTest::newRow("whole, before the port opened again") << QByteArrayList{echo + "\nok\r", QByteArray()} << false;
+    QTest::newRow("whole, after the port opened again") << QByteArrayList{QByteArray(), echo + "\nok\r"} << false;
+}
+
+void TestLinkFaults::echoShownJoined()
+{
+    QFETCH(QByteArrayList, line);
+    QFETCH(bool, shown);
+
+    DevSimCore core;
+    core.setMemory(0, QByteArray(64, '\0'));
+    core.addFault(Fault::BareOkLost, 1);
+    core.handle("wr:a0@0000,00112233445566778899aabbccddeeff");   // answered by the row's line
+    for (const QByteArray &piece : qAsConst(line)) {
+        if (piece.isEmpty())
+            core.reconnected();
+        else
+            core.delivered(DevSimCore::Chunk{0, piece});
+    }
+    for (const DevSimCore::Chunk &chunk : core.handle("wr:a0@0010,ffeeddccbbaa99887766554433221100").chunks)
+        core.delivered(chunk);
+
+    const QList<LookAlike> lookAlikes = core.lookAlikes();
+    QCOMPARE(lookAlikes.size(), shown ? 0 : 1);
+    if (!shown)
+        QCOMPARE(lookAlikes.first().kind, LookAlike::BareOk);
 }
 
 QTEST_MAIN(TestLinkFaults)

@@ -74,8 +74,13 @@ void DevSimCore::addFault(Fault fault, int first, int count)
 
 void DevSimCore::addFault(Fault fault, int first, int count, int lateMs, int at)
 {
+    addFault(FaultRange{fault, first, count, lateMs, at});
+}
+
+void DevSimCore::addFault(const FaultRange &range)
+{
     QMutexLocker lock(&m_mutex);
-    m_faults << FaultRange{fault, first, count, lateMs, at};
+    m_faults << range;
 }
 
 void DevSimCore::clearFault()
@@ -136,8 +141,9 @@ void DevSimCore::reconnected()
 {
     QMutexLocker lock(&m_mutex);
     closeWindow();
-    ++m_connection;
     m_writeEchoShown = false;
+    m_sentEchoes.clear();
+    m_lineTail.clear();
 }
 
 QList<DevSimCore::LookAlike> DevSimCore::lookAlikes() const
@@ -269,18 +275,17 @@ bool endsInWriteErrorStart(const QByteArray &text)
     return false;
 }
 
-// Whether bytes show a reader that the interface echoes the write command: they hold, NUL bytes
-// passed over and letter case aside, the command's whole echo up to its carriage return, or, where
-// its data has 8 digits or more, its head ("wr:", slave, "@", address, ",") with its first 8 data
-// digits, or its last 8 data digits with the carriage return. Nothing but the echo holds these.
-bool showsEcho(QByteArray bytes, const QByteArray &command)
+// Whether a reader of the line sees a mark of a write command's echo (in small letters, its carriage
+// return included) end after the first newFrom bytes of what it has read (NUL bytes removed, in small
+// letters): the whole echo, or, where its data has 8 digits or more, its head ("wr:", slave, "@",
+// address, ",") with its first 8 data digits, or its last 8 data digits with the carriage return.
+// Nothing but the echo holds these.
+bool showsEcho(const QByteArray &read, int newFrom, const QByteArray &echo)
 {
-    bytes.replace('\0', QByteArray());
-    bytes = bytes.toLower();
-    const QByteArray echo = command.toLower() + '\r';
+    auto holds = [&](const QByteArray &mark) { return read.indexOf(mark, qMax(0, newFrom - mark.size() + 1)) >= 0; };
     const int dataAt = echo.indexOf(',') + 1;
     const bool marked = dataAt > 0 && echo.size() - 1 - dataAt >= 8;
-    return bytes.contains(echo) || (marked && (bytes.contains(echo.left(dataAt + 8)) || bytes.contains(echo.right(9))));
+    return holds(echo) || (marked && (holds(echo.left(dataAt + 8)) || holds(echo.right(9))));
 }
 
 }
@@ -291,16 +296,19 @@ DevSimCore::Reply DevSimCore::handle(const QByteArray &command)
     m_log << QString::fromLatin1(command);
     closeWindow();
     m_window.command = m_commandsHandled++;
+    const QByteArray echo = command.toLower() + '\r';
+    if (!m_writeEchoShown && echo.startsWith("wr:") && !m_sentEchoes.contains(echo)) {
+        if (m_sentEchoes.size() >= 4096)
+            m_sentEchoes.removeFirst();
+        m_sentEchoes << echo;
+    }
     if (m_muted)
         return Reply();
     Reply reply = answer(command);
-    const bool write = command.startsWith("wr:");
     for (Chunk &c : reply.chunks) {
         c.delayMs += m_answerDelayMs;
         if (m_capitals)
             c.bytes = c.bytes.toUpper();
-        c.showsEcho = write && showsEcho(c.bytes, command);
-        c.connection = m_connection;
     }
     return reply;
 }
@@ -426,10 +434,26 @@ QByteArray DevSimCore::chatterBytes()
 void DevSimCore::delivered(const Chunk &chunk)
 {
     QMutexLocker lock(&m_mutex);
-    if (chunk.showsEcho && chunk.connection == m_connection)
-        m_writeEchoShown = true;
+    hearOnLine(chunk.bytes);
     if (m_window.kind != Window::None)
         m_window.bytes += chunk.bytes;
+}
+
+// Joins bytes that reached the line to what came before them, and looks in the join for a mark of the
+// echo of a write that came (see delivered()). Like showsEcho, this is the judge's own reading of the
+// line, kept apart from the link's on purpose.
+void DevSimCore::hearOnLine(const QByteArray &bytes)
+{
+    if (m_writeEchoShown || bytes.isEmpty())
+        return;
+    QByteArray read = m_lineTail + bytes.toLower();
+    read.replace('\0', QByteArray());
+    int longest = 0;
+    for (const QByteArray &echo : qAsConst(m_sentEchoes)) {
+        m_writeEchoShown = m_writeEchoShown || showsEcho(read, m_lineTail.size(), echo);
+        longest = qMax(longest, int(echo.size()));
+    }
+    m_lineTail = read.right(qMax(0, longest - 1));
 }
 
 // Whether the reply window, as it stands, makes a look-alike (see delivered()).
@@ -553,7 +577,7 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
         if (address + data.size() > mem.size()) {
             bytes = head + "ERMA Memory Addres > " + QByteArray::number(qMax(0, mem.size() - 1), 16) + '\r';
         } else {
-            if (fault != Fault::Cut && fault != Fault::CutNoise) {
+            if (fault != Fault::Cut && fault != Fault::CutNoise && fault != Fault::ThreePieces) {
                 mem.replace(address, data.size(), data);
                 m_window.kind = Window::None;
             }
@@ -576,7 +600,18 @@ DevSimCore::Reply DevSimCore::blockAnswer(const QByteArray &command, bool read, 
         bytes.insert(qBound(0, f.at, int(bytes.size())), '\0');
 
     Reply r;
-    if (fault == Fault::Late) {
+    if (fault == Fault::ThreePieces) {
+        const int ok = bytes.lastIndexOf("ok\r");
+        if (!read && ok >= 0)
+            bytes.truncate(ok);   // the lost write's answer up to its "ok"
+        const int first = qBound(0, f.at, int(bytes.size()));
+        const int second = qBound(first, f.secondAt, int(bytes.size()));
+        const QByteArray pieces[] = {bytes.left(first), bytes.mid(first, second - first), bytes.mid(second)};
+        for (int i = 0; i < 3; ++i) {
+            if (!pieces[i].isEmpty())
+                r.chunks << Chunk{i * late, pieces[i]};
+        }
+    } else if (fault == Fault::Late) {
         r.chunks << Chunk{late, bytes};
     } else if (fault == Fault::Split || fault == Fault::Cut || fault == Fault::CutNoise) {
         const int at = f.at > 0 ? f.at : m_splitAt;

@@ -54,16 +54,14 @@ public:
         OkHeldUp,    // a write stored and answered with its echo alone; its "ok" is held up until the
                      // answer of the block command "at" on (1 when not given), and follows it
         OkHeldUpFirst, // the same, the held-up "ok" going before that answer
+        ThreePieces, // a write not stored, answered with its echo and line end alone (a read: its whole
+                     // answer) in three pieces: the first "at" bytes at once, up to byte "secondAt" late
+                     // after them, the rest late after that (no answer where writes are not echoed)
     };
 
     struct Chunk {
         int delayMs = 0;
         QByteArray bytes;
-        // With it a write command's answer has shown that the interface echoes writes (what only the
-        // echo can hold: see delivered()); the command came in the connection numbered (see
-        // reconnected()).
-        bool showsEcho = false;
-        int connection = 0;
     };
     struct Reply {
         QList<Chunk> chunks;
@@ -92,14 +90,16 @@ public:
         int count;
         int lateMs;
         int at;
+        int secondAt = 0;   // ThreePieces: where its second piece ends
     };
     // setFault replaces all faults, addFault adds one (the first that applies wins).
     void setFault(Fault fault, int first = 0, int count = 1);
     void addFault(Fault fault, int first = 0, int count = 1);
+    void addFault(const FaultRange &range);
     // The same with a delay (Late, Split, Repeat, Chatter; below 0 lateMs()) and a position or
     // count of its own (Split and Cut: bytes at once, below 1 as splitAt(); Garble and NulByte: the
     // byte; OtherBlock: blocks on; OkHeldUp: block commands on; OtherMemory: memories on; Chatter:
-    // ms between its bytes).
+    // ms between its bytes; ThreePieces: where its first piece ends).
     void addFault(Fault fault, int first, int count, int lateMs, int at);
     void clearFault();
     // Every answer (of any command) comes this much later.
@@ -118,8 +118,8 @@ public:
     void setWriteEcho(bool echo);
     // Every answer in capitals, as from an interface that answers so.
     void setCapitals(bool capitals);
-    // The program has closed its port and opened it again: the echoes of writes sent before teach it
-    // nothing (see delivered()).
+    // The program has closed its port and opened it again: the writes it sent before, and what reached
+    // the line before, teach it nothing (see delivered()).
     void reconnected();
 
     // The replies no reader can tell from a good one (see delivered()): for a block read, the bytes
@@ -147,9 +147,13 @@ public:
     // - a write not stored, where they hold no "*erwr" and do not end in its first characters: they
     //   hold its own whole echo followed by line feeds and blanks, at least one line feed, then "ok";
     //   or, without its echo, an "ok" and no "@" where the interface does not echo writes or has not
-    //   shown that it echoes one (Chunk::showsEcho: the whole echo of a write up to its carriage
-    //   return, its head with its first 8 data digits, or its last 8 data digits with the carriage
-    //   return) since the last reconnected().
+    //   shown that it echoes one since the last reconnected().
+    // The interface has shown that it echoes where everything that reached the line since the last
+    // reconnected(), joined as a reader of the line reads it (NUL bytes passed over, letter case
+    // aside), holds a mark of the echo of a write command that came before the mark's last byte: the
+    // whole echo up to its carriage return, its head ("wr:", slave, "@", address, ",") with its first
+    // 8 data digits, or its last 8 data digits with the carriage return. However the line cuts an
+    // echo into pieces that come one after the other, it shows as it does whole.
     void delivered(const Chunk &chunk);
 
     Reply handle(const QByteArray &command);
@@ -178,6 +182,7 @@ private:
     quint32 nextRandom();
     bool windowLookAlike(LookAlike *lookAlike) const;
     void closeWindow();
+    void hearOnLine(const QByteArray &bytes);
 
     mutable QMutex m_mutex;
     QByteArray m_memory[3];
@@ -210,8 +215,12 @@ private:
         QByteArray bytes;
     };
     Window m_window;
-    int m_connection = 0;
-    bool m_writeEchoShown = false;   // in this connection
+    // What the line has shown of write echoes since the last reconnected() (see delivered()): the
+    // echoes (in small letters, with their carriage return) of the write commands that came, at most
+    // the last 4096, and the end of what reached the line in which a mark may have begun.
+    bool m_writeEchoShown = false;
+    QList<QByteArray> m_sentEchoes;
+    QByteArray m_lineTail;
     QList<LookAlike> m_lookAlikes;
     QStringList m_log;
     quint32 m_random = 12345;
