@@ -87,14 +87,15 @@ bool endsInUnfinishedReadReply(const QByteArray &text)
 
 bool readReplyUnfinished(const QByteArray &bytes)
 {
-    return endsInUnfinishedReadReply(withoutCarriageReturns(bytes));
+    return endsInUnfinishedReadReply(withoutCarriageReturns(bytes).toLower());
 }
 
 // Whether raw input (carriage returns kept) ends in a block write reply that has begun and not
 // ended: the last echo of a write command, or its first characters at the very end, without the
-// two carriage returns that close the echo and the answer after it.
-bool endsInUnfinishedWriteReply(const QByteArray &raw)
+// two carriage returns that close the echo and the answer after it. Letter case aside.
+bool endsInUnfinishedWriteReply(const QByteArray &input)
 {
+    const QByteArray raw = input.toLower();
     const int start = raw.lastIndexOf("wr:");
     if (start < 0)
         return raw.endsWith('w') || raw.endsWith("wr");

@@ -350,7 +350,7 @@ void TestTransfer::replyOfAnotherCommand()
 
 // An interface that sends every block reply in two pieces, the first 20 characters at once and
 // the rest held up on its way, the answers to later commands passing it (or, answering in turn,
-// waiting behind it). No reply may be pieced together from two: the Receive ends byte-exact or
+// waiting behind it), in small letters or in capitals. No reply may be pieced together from two: the Receive ends byte-exact or
 // stopped, never with a wrong byte. A rest within the read delay is no fault at all; one that
 // never comes makes each block a wrong reply, asked again until the user stops, and is no
 // interface gone away.
@@ -358,20 +358,25 @@ void TestTransfer::splitReplies_data()
 {
     QTest::addColumn<int>("restMs");
     QTest::addColumn<bool>("inTurn");
+    QTest::addColumn<bool>("capitals");
 
     for (bool inTurn : {false, true}) {
         for (int ms : {25, 40, 60, 100, 250, 1000})
-            QTest::newRow(qPrintable(QStringLiteral("rest %1 ms later%2").arg(ms).arg(inTurn ? ", in turn" : ""))) << ms << inTurn;
+            QTest::newRow(qPrintable(QStringLiteral("rest %1 ms later%2").arg(ms).arg(inTurn ? ", in turn" : ""))) << ms << inTurn << false;
     }
-    QTest::newRow("rest never comes") << 3000 << false;
+    QTest::newRow("rest 100 ms later, in capitals") << 100 << false << true;
+    QTest::newRow("rest 250 ms later, in turn, in capitals") << 250 << true << true;
+    QTest::newRow("rest never comes") << 3000 << false << false;
 }
 
 void TestTransfer::splitReplies()
 {
     QFETCH(int, restMs);
     QFETCH(bool, inTurn);
+    QFETCH(bool, capitals);
 
     SimRig rig(MemorySize);
+    rig.sim.core().setCapitals(capitals);
     rig.sim.core().setFault(Fault::Split, 0, -1);
     rig.sim.core().setSplitAt(20);
     rig.sim.core().setLateMs(restMs);
@@ -465,8 +470,8 @@ void TestTransfer::writeReplyHeldUp()
 }
 
 // The first write's echo reaches the port but not whole in the block reply itself: late, read by the
-// bank scans after the silent attempt; split after "wr:a0" with its rest read while the line
-// settles; cut after its head and 14 data digits, its rest never coming; split after its head and 2
+// bank scans after the silent attempt; split after "wr:a0" (or "WR:A0", its rest 500 ms later) with
+// its rest read while the line settles; cut after its head and 14 data digits, its rest never coming; split after its head and 2
 // data digits, its rest coming after the retry's bare "ok"; late until block 0's retry has been
 // counted by a bare "ok" (stored) and block 1's write has gone out. Then bare "ok"s answer writes the
 // memory does not store: the interface has shown that it echoes, so none counts, and the Send ends
@@ -474,25 +479,31 @@ void TestTransfer::writeReplyHeldUp()
 void TestTransfer::writeEchoHeardOutsideItsReply_data()
 {
     QTest::addColumn<QList<DevSimCore::FaultRange>>("faults");   // by block command
+    QTest::addColumn<bool>("capitals");                           // every answer
 
     using F = DevSimCore::FaultRange;
     const F lostTwice{Fault::BareOkLost, 1, 2, -1, 0};
-    QTest::newRow("late, read by the scans") << QList<F>{{Fault::Late, 0, 1, 60, 0}, lostTwice};
+    QTest::newRow("late, read by the scans") << QList<F>{{Fault::Late, 0, 1, 60, 0}, lostTwice} << false;
     QTest::newRow("split after its first 5 bytes, the rest read while the line settles")
-        << QList<F>{{Fault::Split, 0, 1, 40, 5}, lostTwice};
-    QTest::newRow("cut after its head and 14 digits") << QList<F>{{Fault::Cut, 0, 1, -1, 25}, lostTwice};
+        << QList<F>{{Fault::Split, 0, 1, 40, 5}, lostTwice} << false;
+    QTest::newRow("split after its first 5 bytes, in capitals, the rest 500 ms later")
+        << QList<F>{{Fault::Split, 0, 1, 500, 5}, lostTwice} << true;
+    QTest::newRow("cut after its head and 14 digits") << QList<F>{{Fault::Cut, 0, 1, -1, 25}, lostTwice} << false;
     QTest::newRow("split after its head and 2 digits, the rest after the retry's bare ok")
-        << QList<F>{{Fault::Split, 0, 1, 2040, 13}, lostTwice};
+        << QList<F>{{Fault::Split, 0, 1, 2040, 13}, lostTwice} << false;
     QTest::newRow("late, after block 1's write has gone out")
         << QList<F>{{Fault::Late, 0, 1, 200, 0}, {Fault::BareOk, 1, 1, -1, 0}, {Fault::Silence, 2, 1, -1, 0},
-                    {Fault::BareOkLost, 3, 1, -1, 0}};
+                    {Fault::BareOkLost, 3, 1, -1, 0}}
+        << false;
 }
 
 void TestTransfer::writeEchoHeardOutsideItsReply()
 {
     QFETCH(QList<DevSimCore::FaultRange>, faults);
+    QFETCH(bool, capitals);
 
     SimRig rig(MemorySize);
+    rig.sim.core().setCapitals(capitals);
     for (const DevSimCore::FaultRange &f : faults)
         rig.sim.core().addFault(f.fault, f.first, f.count, f.lateMs, f.at);
     QVERIFY(rig.connect());
