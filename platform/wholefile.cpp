@@ -23,6 +23,7 @@ bool fail(WholeFileFailure *failure, WholeFileFailure::Kind kind, const QString 
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <memory>
 
@@ -348,18 +349,18 @@ WholeFileCalls &wholeFileCalls()
 
 bool lockWholeFile(int fd, int operation)
 {
-    for (int waited = 0;;) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs);
+    for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0)
             return true;
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
             return true;
-        if (waited >= LockWaitMs)
+        if (std::chrono::steady_clock::now() >= giveUp)
             return false;
         const timespec pause{0, LockPollMs * 1000000L};
         ::nanosleep(&pause, nullptr);
-        waited += LockPollMs;
     }
 }
 

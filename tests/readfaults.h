@@ -74,8 +74,8 @@ private:
 // While it lives, another program takes the file at path the moment a reader opens it, before the
 // reader looks at it: it locks the file and writes "12345678" over its first bytes in place, in two
 // halves a moment apart, and cuts the file to them before it lets go of the lock; or, keepsLock,
-// it keeps the lock for longer than a reader waits for one (and lets go a few seconds later, so
-// that a reader that would wait for ever fails the test instead of hanging it).
+// it keeps the lock for longer than a reader waits for one (and lets go some seconds later, so that
+// a reader that would wait for ever fails the test instead of hanging it).
 class WrittenElsewhere
 {
 public:
@@ -94,7 +94,7 @@ public:
         };
         m_thread = std::thread([this] {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait_for(lock, std::chrono::milliseconds(s_keepsLock ? 8000 : 300), [this] { return m_stop; });
+            m_wake.wait_for(lock, std::chrono::milliseconds(s_keepsLock ? 20000 : 300), [this] { return m_stop; });
             if (s_fd < 0)
                 return;
             if (!s_keepsLock && ::pwrite(s_fd, "5678", 4, 4) == 4)

@@ -13,10 +13,10 @@
 #include <functional>
 #include <thread>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <acl/libacl.h>
 #include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -154,7 +154,7 @@ QStringList atOnce(const QVector<std::function<QString()>> &steps)
 
 // The writer's system calls as a file system may answer them: the temporary file's open, the
 // rename, fchown, fchmod or the setting of an access list failing with an error; a folder that
-// takes only so many more files (made() counts those the writer made); writes that take
+// takes only so many more files (made counts those the writer made); writes that take
 // writeBudget bytes and then fail with writeError, or, where writeError is 0, take no more bytes
 // (after a hundred such answers one fails with ETIME, so that a writer that would ask for ever
 // fails the test instead of hanging it); writes of at most writePiece bytes each, with a pause
@@ -454,7 +454,7 @@ void TestWholeFile::linksFollowedAsTheSystemWould()
 void TestWholeFile::keepsOwnerGroupAndMode_data()
 {
     QTest::addColumn<bool>("asNobody"); // saved by nobody, a member of users (which may write the folder); else by root
-    QTest::addColumn<QString>("group"); // of the file, daemon's
+    QTest::addColumn<QString>("group"); // the file's (the file is daemon's)
     QTest::addColumn<int>("mode");      // of the file
     QTest::addColumn<QString>("list");  // of the file; empty: none
     QTest::addColumn<QString>("owner"); // of the saved file
