@@ -134,6 +134,8 @@ QString MainWindow::loadFailureText(const OperationBin &image) const
         return texts.emptyFileShown();
     case Platform::WholeFileRead::TooLarge:
         return texts.tooLargeShown(OperationBin::MaxImageSize);
+    case Platform::WholeFileRead::Locked:
+        return texts.lockedShown();
     default:
         return image.loadFailureReason();
     }
@@ -192,8 +194,10 @@ void MainWindow::errorWriteFile()
     QStringList details;
     if (!memoryImage->failedSavePath().isEmpty())
         details << QDir::toNativeSeparators(memoryImage->failedSavePath());
-    if (!failure.reason.isEmpty())
-        details << texts.reasonOf(failure);
-    const QString text = failure.fileMayBeIncomplete ? texts.incompleteShown() : FILE_WRITE_ERROR;
+    const QString reason = texts.reasonOf(failure);
+    if (!reason.isEmpty())
+        details << reason;
+    const QString text = failure.kind == Platform::WholeFileFailure::Incomplete ? texts.incompleteShown()
+                                                                               : FILE_WRITE_ERROR;
     showPlainBox(QMessageBox::Critical, text, QMessageBox::Ok, details.join(QLatin1Char('\n')));
 }

@@ -61,6 +61,7 @@ ReadResult readImage(const QString &path, QByteArray *image)
         *image = read.bytes;
         return ReadResult::Ok;
     case Platform::WholeFileRead::Unreadable:
+    case Platform::WholeFileRead::Locked:
         return ReadResult::Unreadable;
     default:
         // No file of 8192 bytes: empty, larger, or a folder, a pipe or a device.

@@ -105,7 +105,7 @@ void MainWindow::writeTMFile()
     if (KeyTable::writeKeyTableFile(outputFileName, rows, &failure))
         return;
     // A file written in place that stopped part way may hold part of the table: that comes first.
-    if (failure.fileMayBeIncomplete)
+    if (failure.kind == Platform::WholeFileFailure::Incomplete)
         tell(QMessageBox::Critical, incompleteText + QLatin1Char('\n') + outputFileName + QLatin1Char('\n') + failure.reason);
     else
         tell(QMessageBox::Critical, QStringLiteral(" File write error! ") + outputFileName + QLatin1Char('\n') + failure.reason);

@@ -387,10 +387,10 @@ bool OperationBin::saveTo(QIODevice *device)
         ok = Platform::writeWholeFile(path, m_image, &failure);
     } else if (device && device->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ok = device->seek(0) && device->write(m_image) == m_image.size();
-        failure.reason = device->errorString();
+        failure = {Platform::WholeFileFailure::Failed, device->errorString()};
         device->close();
     } else if (device) {
-        failure.reason = device->errorString();
+        failure = {Platform::WholeFileFailure::Failed, device->errorString()};
     }
     m_failedSavePath = ok ? QString() : path;
     m_failedSave = ok ? Platform::WholeFileFailure() : failure;

@@ -148,7 +148,8 @@ void Page::writeTofileError()
         return;
     }
     const Platform::WholeFileFailure &failure = file->writeFailure();
-    showFileProblem(failure.fileMayBeIncomplete ? m_fileTexts.incompleteShown() : m_fileErrorText,
+    const bool incomplete = failure.kind == Platform::WholeFileFailure::Incomplete;
+    showFileProblem(incomplete ? m_fileTexts.incompleteShown() : m_fileErrorText,
                     file->filePath() + QLatin1Char('\n') + m_fileTexts.reasonOf(failure));
 }
 
@@ -266,6 +267,8 @@ QString Page::whyFileIsRefused(const TableTextFile::ReadResult &read) const
         return m_fileTexts.emptyFileShown();
     case Status::TooLarge:
         return m_fileTexts.tooLargeShown(TableTextFile::MaxFileSize);
+    case Status::Locked:
+        return m_fileTexts.lockedShown();
     default:
         break;
     }

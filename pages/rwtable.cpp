@@ -87,6 +87,9 @@ void RWTable::parse()
     case Platform::WholeFileRead::Empty:
         m_result.status = TableTextFile::ReadResult::Empty;
         break;
+    case Platform::WholeFileRead::Locked:
+        m_result.status = TableTextFile::ReadResult::Locked;
+        break;
     default:
         m_result.status = TableTextFile::ReadResult::Unreadable;
         break;

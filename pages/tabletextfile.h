@@ -52,7 +52,8 @@ struct ReadResult {
         LoneCr,         // the end line stands behind line ends of CR alone, in badLine
         BrokenTitle,    // the title line (badLine 1) lacks its closing "*****": a line break cut it
         Empty,          // not a byte: reason
-        NotRegularFile  // a folder, a pipe or a device, not read: reason
+        NotRegularFile, // a folder, a pipe or a device, not read: reason
+        Locked          // another program kept its lock on the file, not read: reason
     };
     Status status = Unreadable;
     QVector<QStringList> rows;

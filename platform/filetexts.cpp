@@ -2,6 +2,8 @@
 
 #include "wholefile.h"
 
+#include <cstring>
+
 namespace Platform {
 
 namespace {
@@ -33,6 +35,17 @@ QString lockedFileText()
     return QStringLiteral("the file is locked by another program");
 }
 
+QString incompleteFileText()
+{
+    return QStringLiteral("The write stopped part way while the file was written in place: the file on disk may be "
+                          "incomplete. The data stay in the program: save them to another file.");
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 QString FileTexts::notRegularFileShown() const
 {
     return shown(notRegularFile, notRegularFileText());
@@ -61,9 +74,14 @@ QString FileTexts::lockedShown() const
 
 QString FileTexts::reasonOf(const WholeFileFailure &failure) const
 {
-    if (failure.notRegularFile)
+    switch (failure.kind) {
+    case WholeFileFailure::NotRegularFile:
         return notRegularFileShown();
-    return failure.locked ? lockedShown() : failure.reason;
+    case WholeFileFailure::Locked:
+        return lockedShown();
+    default:
+        return failure.reason;
+    }
 }
 
 }

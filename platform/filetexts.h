@@ -32,5 +32,9 @@ QString notRegularFileText();
 QString emptyFileText();
 QString tooLargeFileText();
 QString lockedFileText();
+QString incompleteFileText(); // a write in place that stopped part way: what it means and what to do
+
+// The system's own text for an error number, in the language its C library speaks here.
+QString systemReason(int error);
 
 }

@@ -2,24 +2,36 @@
 
 #include "filetexts.h"
 
+namespace Platform {
+namespace {
+
+bool fail(WholeFileFailure *failure, WholeFileFailure::Kind kind, const QString &reason)
+{
+    failure->kind = kind;
+    failure->reason = reason;
+    return false;
+}
+
+}
+}
+
 #ifdef Q_OS_UNIX
 
-#include "filetexts.h"
 #include "wholefilecalls.h"
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
+#include <memory>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,23 +50,10 @@ WholeFileCalls &calls()
     return current;
 }
 
-// The system's own text for an error number, in the language its C library speaks here.
-QString systemReason(int error)
+// Failed with the system's reason for error: the old file as it was.
+bool fail(WholeFileFailure *failure, int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool fail(WholeFileFailure *failure, const QString &reason, bool fileMayBeIncomplete = false)
-{
-    failure->reason = reason;
-    failure->fileMayBeIncomplete = fileMayBeIncomplete;
-    return false;
-}
-
-bool notRegularFile(WholeFileFailure *failure)
-{
-    failure->notRegularFile = true;
-    return fail(failure, notRegularFileText());
+    return fail(failure, WholeFileFailure::Failed, systemReason(error));
 }
 
 // While it lives, a write past the file-size limit fails with EFBIG instead of ending the program.
@@ -175,47 +174,59 @@ bool writeAll(int fd, const QByteArray &bytes, qint64 *done)
     return true;
 }
 
-// A file's access list as the system stores it: a version word, then entries of a tag, the rights
-// and an id (little-endian); empty where the file has none or the file system stores none.
-const char AccessListName[] = "system.posix_acl_access";
-enum ListTag : quint16 { OwningGroupEntry = 0x04, MaskEntry = 0x10, OthersEntry = 0x20 };
-constexpr int ListHeaderSize = 4;
-constexpr int ListEntrySize = 8;
+// An access list, freed when it goes; null where there is none.
+struct FreeList {
+    void operator()(void *list) const { acl_free(list); }
+};
+using AccessList = std::unique_ptr<std::remove_pointer_t<acl_t>, FreeList>;
 
-QByteArray accessList(const QByteArray &path)
+// The file's access list where it has one beyond its mode; null where it has none or the file system
+// keeps none.
+AccessList accessList(const QByteArray &path)
 {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = ::getxattr(path.constData(), AccessListName, nullptr, 0);
-        if (size <= 0)
-            return QByteArray();
-        QByteArray list(int(size), '\0');
-        const ssize_t read = ::getxattr(path.constData(), AccessListName, list.data(), size_t(list.size()));
-        if (read >= 0) {
-            list.truncate(int(read));
-            return list;
-        }
-        if (errno != ERANGE)
-            return QByteArray();
-    }
-    return QByteArray();
+    AccessList list(acl_get_file(path.constData(), ACL_TYPE_ACCESS));
+    if (list && acl_equiv_mode(list.get(), nullptr) == 0)
+        list.reset();
+    return list;
 }
 
-// The rights of the list's entry of tag (there is one of each of these), 0 where it has none.
-mode_t listRights(const QByteArray &list, ListTag tag)
+// The list's entry of tag (there is one of each of these), null where it has none.
+acl_entry_t entryOf(acl_t list, acl_tag_t tag)
 {
-    for (int at = ListHeaderSize; at + ListEntrySize <= list.size(); at += ListEntrySize) {
-        if (qFromLittleEndian<quint16>(list.constData() + at) == tag)
-            return qFromLittleEndian<quint16>(list.constData() + at + 2) & 07;
+    acl_entry_t entry = nullptr;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t entryTag = ACL_UNDEFINED_TAG;
+        if (acl_get_tag_type(entry, &entryTag) == 0 && entryTag == tag)
+            return entry;
     }
-    return 0;
+    return nullptr;
 }
 
-void setListRights(QByteArray *list, ListTag tag, mode_t rights)
+// The rights of the list's entry of tag as mode bits (read 4, write 2, execute 1); 0 where it has none.
+mode_t listRights(acl_t list, acl_tag_t tag)
 {
-    for (int at = ListHeaderSize; at + ListEntrySize <= list->size(); at += ListEntrySize) {
-        if (qFromLittleEndian<quint16>(list->constData() + at) == tag)
-            qToLittleEndian<quint16>(quint16(rights & 07), list->data() + at + 2);
-    }
+    const acl_entry_t entry = entryOf(list, tag);
+    acl_permset_t rights = nullptr;
+    if (!entry || acl_get_permset(entry, &rights) != 0)
+        return 0;
+    return (acl_get_perm(rights, ACL_READ) == 1 ? 4 : 0) | (acl_get_perm(rights, ACL_WRITE) == 1 ? 2 : 0)
+           | (acl_get_perm(rights, ACL_EXECUTE) == 1 ? 1 : 0);
+}
+
+void setListRights(acl_t list, acl_tag_t tag, mode_t bits)
+{
+    const acl_entry_t entry = entryOf(list, tag);
+    acl_permset_t rights = nullptr;
+    if (!entry || acl_get_permset(entry, &rights) != 0)
+        return;
+    acl_clear_perms(rights);
+    if (bits & 4)
+        acl_add_perm(rights, ACL_READ);
+    if (bits & 2)
+        acl_add_perm(rights, ACL_WRITE);
+    if (bits & 1)
+        acl_add_perm(rights, ACL_EXECUTE);
+    acl_set_permset(entry, rights);
 }
 
 // The old file's owner, group, access list and mode bits on the new one, as far as the saver and
@@ -226,8 +237,8 @@ void setListRights(QByteArray *list, ListTag tag, mode_t rights)
 // go to another group: a group not kept gets no more than anyone has (a named user or group of the
 // list keeps its rights). Where the old file has no list the new one has none either (none that
 // the folder's default list gave it); a list that cannot be set leaves the group the rights of its
-// own entry, not those the list gave its named users and groups.
-void keepAttributes(int fd, const struct stat *old, QByteArray list)
+// own entry, not those the list gave its named users and groups. True where the owner was kept.
+bool keepAttributes(int fd, const struct stat *old, acl_t list)
 {
     if (calls().fchown(fd, old->st_uid, old->st_gid) != 0)
         calls().fchown(fd, uid_t(-1), old->st_gid);
@@ -240,94 +251,60 @@ void keepAttributes(int fd, const struct stat *old, QByteArray list)
         mode &= ~mode_t(S_ISUID);
     if (!groupKept) {
         mode &= ~mode_t(S_ISGID);
-        if (list.isEmpty())
+        if (!list)
             mode = (mode & ~mode_t(S_IRWXG)) | (mode & S_IRWXG & ((mode & S_IRWXO) << 3));
         else
-            setListRights(&list, OwningGroupEntry, listRights(list, OwningGroupEntry) & listRights(list, OthersEntry));
+            setListRights(list, ACL_GROUP_OBJ, listRights(list, ACL_GROUP_OBJ) & listRights(list, ACL_OTHER));
     }
-    if (list.isEmpty()) {
-        ::fremovexattr(fd, AccessListName);
-    } else if (calls().fsetxattr(fd, AccessListName, list.constData(), size_t(list.size()), 0) != 0) {
-        const mode_t groupRights = listRights(list, OwningGroupEntry) & listRights(list, MaskEntry);
+    if (!list) {
+        // A list of no more than the mode the file has now takes the place of any it was made with.
+        const AccessList none(known ? acl_from_mode(now.st_mode) : nullptr);
+        if (none)
+            acl_set_fd(fd, none.get());
+    } else if (calls().setAccessList(fd, list) != 0) {
+        const mode_t groupRights = listRights(list, ACL_GROUP_OBJ) & listRights(list, ACL_MASK);
         mode = (mode & ~mode_t(S_IRWXG)) | (groupRights << 3);
     }
     calls().fchmod(fd, mode);
+    return ownerKept;
 }
 
 // The old file's folder refuses a new file or the rename over the old one, although the file
 // itself may be written.
-// A new file's mode and access list as the system gives them in its folder (the umask, or the
-// folder's default access list), taken from an empty file made there for the purpose and given to
-// the written one, which stayed the saver's alone while its bytes went in. Where no such file can be
-// made the written one stays the saver's alone.
-void giveNewFileAttributes(int fd, const QByteArray &folder)
-{
-    QByteArray probe;
-    const int probeFd = makeTemporary(folder, 0666, &probe);
-    if (probeFd < 0)
-        return;
-    struct stat st;
-    const bool known = ::fstat(probeFd, &st) == 0;
-    const QByteArray list = accessList(probe);
-    ::close(probeFd);
-    ::unlink(probe.constData());
-    if (!known)
-        return;
-    if (list.isEmpty())
-        ::fremovexattr(fd, AccessListName);
-    else
-        calls().fsetxattr(fd, AccessListName, list.constData(), size_t(list.size()), 0);
-    calls().fchmod(fd, st.st_mode & 07777);
-}
-
 bool folderRefuses(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Takes the file's lock for a write, waiting as long as another writer of it may take
-// (LockWaitMs); false when another program holds it longer. On a file system without such locks
-// the file is written unlocked.
+// How long a lock another program holds may hold up a write in place or a read.
 constexpr int LockWaitMs = 5000;
 constexpr int LockPollMs = 10;
 
-bool lockForWriting(int fd)
-{
-    for (int waited = 0;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK)
-            return true;
-        if (waited >= LockWaitMs)
-            return false;
-        const timespec pause{0, LockPollMs * 1000000L};
-        ::nanosleep(&pause, nullptr);
-        waited += LockPollMs;
-    }
-}
-
-// The file written where it is, under its lock (so that two such writes never mix): every byte
-// written and on the disk first, then the file cut to its new length. Owner and group stay the
-// file's own; its mode too: where the system took set-user-ID or set-group-ID off for the write,
-// they are set again as far as the saver may. Once a byte may have changed, a failure says that
-// the file may be incomplete.
+// The file written where it is, under its lock (so that two such writes never mix, and a read never
+// sees one half done): every byte written and on the disk first, then the file cut to its new length.
+// Owner and group stay the file's own; its mode too: where the system took set-user-ID or
+// set-group-ID off for the write, they are set again as far as the saver may. Mode and size are
+// read once the lock is held, so that a write that waited for another never takes the mode that one
+// left while it wrote. Once a byte may have changed, a failure says that the file may be incomplete.
 bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFailure *failure)
 {
     // Not waiting in the open of a pipe that took the file's place since it was looked at.
     const int fd = calls().open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0)
-        return fail(failure, systemReason(errno));
+        return fail(failure, errno);
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return notRegularFile(failure);
+        return fail(failure, WholeFileFailure::NotRegularFile, notRegularFileText());
     }
-    if (!lockForWriting(fd)) {
+    if (!lockWholeFile(fd, LOCK_EX)) {
         ::close(fd);
-        failure->locked = true;
-        return fail(failure, lockedFileText());
+        return fail(failure, WholeFileFailure::Locked, lockedFileText());
+    }
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(failure, error);
     }
     qint64 done = 0;
     bool written = writeAll(fd, bytes, &done);
@@ -354,7 +331,7 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
         error = errno;
     }
     if (!written)
-        return fail(failure, systemReason(error), changed);
+        return fail(failure, changed ? WholeFileFailure::Incomplete : WholeFileFailure::Failed, systemReason(error));
     return true;
 }
 
@@ -362,12 +339,29 @@ bool writeInPlace(const QByteArray &target, const QByteArray &bytes, WholeFileFa
 
 WholeFileCalls realWholeFileCalls()
 {
-    return WholeFileCalls{systemOpen, ::write, ::fchown, ::fchmod, ::rename, ::fsetxattr, ::read};
+    return WholeFileCalls{systemOpen, ::write, ::fchown, ::fchmod, ::rename, ::acl_set_fd, ::read};
 }
 
 WholeFileCalls &wholeFileCalls()
 {
     return calls();
+}
+
+bool lockWholeFile(int fd, int operation)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMs);
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        const timespec pause{0, LockPollMs * 1000000L};
+        ::nanosleep(&pause, nullptr);
+    }
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailure *failure)
@@ -377,44 +371,44 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
     int error = 0;
     const QByteArray target = finalPath(QFile::encodeName(path), &error);
     if (target.isEmpty())
-        return fail(failure, systemReason(error ? error : ENOENT));
+        return fail(failure, error ? error : ENOENT);
     struct stat old;
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (!exists && errno != ENOENT)
-        return fail(failure, systemReason(errno));
+        return fail(failure, errno);
     // A pipe would hold the open until something reads it; a folder or device is no file to replace.
     if (exists && !S_ISREG(old.st_mode))
-        return notRegularFile(failure);
+        return fail(failure, WholeFileFailure::NotRegularFile, notRegularFileText());
     // A file the user may not write stays as it is, although its folder would let it be replaced.
     if (exists && ::access(target.constData(), W_OK) != 0)
-        return fail(failure, systemReason(errno));
-    const QByteArray oldList = exists ? accessList(target) : QByteArray();
+        return fail(failure, errno);
+    const AccessList oldList = exists ? accessList(target) : AccessList();
 
     const int slash = target.lastIndexOf('/');
     const QByteArray folder = slash >= 0 ? target.left(slash + 1) : QByteArray();
     QByteArray temporary;
-    // The saver's alone until it has the old file's owner and group, or a new file's mode.
-    const int fd = makeTemporary(folder, 0600, &temporary);
+    // Over an old file, the saver's alone until it has the old file's owner and group; a new file
+    // as any new file there, which whoever may read it then may read once it is written.
+    const int fd = makeTemporary(folder, exists ? 0600 : 0666, &temporary);
     if (fd < 0) {
         error = errno;
-        return exists && folderRefuses(error) ? writeInPlace(target, bytes, failure)
-                                              : fail(failure, systemReason(error));
+        return exists && folderRefuses(error) ? writeInPlace(target, bytes, failure) : fail(failure, error);
     }
     // Every byte down and on the disk before the new file takes the old one's place; on any failure
     // the temporary file goes and the old file stays as it was.
     qint64 done = 0;
     bool written = writeAll(fd, bytes, &done);
-    if (written) {
-        if (exists)
-            keepAttributes(fd, &old, oldList);
-        else
-            giveNewFileAttributes(fd, folder);
-        written = ::fsync(fd) == 0;
-    }
+    // Another's file that the saver cannot give back to its owner is written in place instead.
+    const bool ownerLost = written && exists && !keepAttributes(fd, &old, oldList.get()) && old.st_uid != ::geteuid();
+    written = written && !ownerLost && ::fsync(fd) == 0;
     error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
         written = false;
         error = errno;
+    }
+    if (ownerLost) {
+        ::unlink(temporary.constData());
+        return writeInPlace(target, bytes, failure);
     }
     if (written && calls().rename(temporary.constData(), target.constData()) != 0) {
         written = false;
@@ -426,7 +420,7 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
     }
     if (!written) {
         ::unlink(temporary.constData());
-        return fail(failure, systemReason(error));
+        return fail(failure, error);
     }
     // The new name on the disk too; a folder that cannot be synced changes nothing written.
     const int folderFd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -442,7 +436,6 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
 #else
 
 #include "datapaths.h"
-#include "filetexts.h"
 
 #include <QSaveFile>
 
@@ -452,52 +445,25 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, WholeFileFailu
 {
     *failure = WholeFileFailure();
     const FileState::Kind kind = fileState(path).kind;
-    if (kind != FileState::Missing && kind != FileState::Regular) {
-        failure->reason = notRegularFileText();
-        failure->notRegularFile = true;
-        return false;
-    }
+    if (kind != FileState::Missing && kind != FileState::Regular)
+        return fail(failure, WholeFileFailure::NotRegularFile, notRegularFileText());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        failure->reason = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(failure, WholeFileFailure::Failed, file.errorString());
     for (qint64 done = 0; done < bytes.size();) {
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0) {
-            failure->reason = file.errorString();
+            fail(failure, WholeFileFailure::Failed, file.errorString());
             file.cancelWriting();
             return false;
         }
         done += written;
     }
-    if (!file.commit()) {
-        failure->reason = file.errorString();
-        return false;
-    }
+    if (!file.commit())
+        return fail(failure, WholeFileFailure::Failed, file.errorString());
     return true;
 }
 
 }
 
 #endif
-
-namespace Platform {
-
-QString incompleteFileText()
-{
-    return QStringLiteral("The write stopped part way while the file was written in place: the file on disk may be "
-                          "incomplete. The data stay in the program: save them to another file.");
-}
-
-bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *reason)
-{
-    WholeFileFailure failure;
-    const bool written = writeWholeFile(path, bytes, &failure);
-    *reason = failure.reason;
-    if (failure.fileMayBeIncomplete)
-        *reason += QLatin1Char('\n') + incompleteFileText();
-    return written;
-}
-
-}

@@ -9,9 +9,9 @@
 #include "wholefilecalls.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,15 +55,6 @@ WholeFileRead judged(const QByteArray &bytes, qint64 maxSize)
 
 #ifdef Q_OS_UNIX
 
-namespace {
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-}
-
 WholeFileRead readWholeFile(const QString &path, qint64 maxSize)
 {
     // O_NONBLOCK stays on while reading: a regular file reads as ever, and a file of the system's
@@ -82,12 +73,19 @@ WholeFileRead readWholeFile(const QString &path, qint64 maxSize)
         ::close(fd);
         return refused(WholeFileRead::NotRegularFile, notRegularFileText());
     }
-    if (st.st_size > maxSize) {
+    // A write in place holds the file's lock until every byte is there and the file has its length.
+    if (!lockWholeFile(fd, LOCK_SH)) {
         ::close(fd);
-        return tooLarge(maxSize);
+        return refused(WholeFileRead::Locked, lockedFileText());
     }
-    // Read to the end, one byte past the limit at most: a file of the system's tells no size, and a
-    // file may have grown since it was looked at.
+    // Its size under the lock; read to the end, one byte past the limit at most all the same: a file
+    // of the system's tells no size, and one written by a program that takes no lock may grow.
+    const bool sized = ::fstat(fd, &st) == 0;
+    const int statError = errno;
+    if (!sized || st.st_size > maxSize) {
+        ::close(fd);
+        return sized ? tooLarge(maxSize) : refused(WholeFileRead::Unreadable, systemReason(statError));
+    }
     QByteArray bytes;
     int error = 0;
     for (;;) {

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   build-essential cmake
   qtbase5-dev libqt5serialport5-dev qtmultimedia5-dev libqt5multimedia5-plugins
-  qt5-style-plugin-plastique fonts-dejavu-core fonts-dejavu-extra
+  qt5-style-plugin-plastique fonts-dejavu-core fonts-dejavu-extra libacl1-dev
   ${TKV_EXTRA_PACKAGES:-}
 )
 missing=()

@@ -87,7 +87,8 @@ private:
 
 // While it lives, watches a named pipe that a writer must not open: when the pipe is still there
 // after waitMs, it opens the pipe itself (read and write, which never waits), so that a writer
-// caught in its open goes on and the test can fail with rescued() instead of hanging.
+// caught in its open goes on and the test can fail with rescued() instead of hanging. A regular
+// file in its place is no pipe to rescue.
 class PipeRescue
 {
 public:
@@ -98,7 +99,8 @@ public:
             if (m_wake.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_stop; }))
                 return;
             m_fd = ::open(m_path.constData(), O_RDWR | O_NONBLOCK);
-            m_rescued = m_fd >= 0;
+            struct stat st;
+            m_rescued = m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISFIFO(st.st_mode);
         });
     }
     ~PipeRescue()

@@ -239,7 +239,8 @@ void TestRoadFiles::loadRefusedInTheLanguage_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("texts"); // the language table has the file texts
-    QTest::addColumn<QString>("file"); // "empty", "pipe", "over" (64 KiB and a byte), "pipe at open"
+    QTest::addColumn<QString>("file"); // "empty", "pipe", "over" (64 KiB and a byte), "pipe at open",
+                                       // "lock kept" (by another program, longer than a load waits)
     QTest::addColumn<QString>("shown"); // error text, path, reason
 
     const QString path = QStringLiteral("<path>");
@@ -251,6 +252,7 @@ void TestRoadFiles::loadRefusedInTheLanguage_data()
         {"pipe", "to nie jest zwykły plik", "not a regular file"},
         {"over", "plik ma więcej niż 65536 bajtów", "the file holds more than 65536 bytes"},
         {"pipe at open", "to nie jest zwykły plik", "not a regular file"},
+        {"lock kept", "plik jest zablokowany przez inny program", "the file is locked by another program"},
     };
     for (const auto &row : reasons) {
         QTest::addRow("English, %s", row.file) << 2 << true << row.file
@@ -278,7 +280,8 @@ void TestRoadFiles::loadRefusedInTheLanguage()
     rig.files.writeSettings({{QStringLiteral("Language"), language}});
     if (!texts) {
         rig.rewriteGui([](QString &text) {
-            text.remove(QRegularExpression(QStringLiteral("<(FILE_NOT_REGULAR|FILE_EMPTY|FILE_TOO_LARGE)>[^<]*</\\1>")));
+            text.remove(QRegularExpression(
+                QStringLiteral("<(FILE_NOT_REGULAR|FILE_EMPTY|FILE_TOO_LARGE|FILE_LOCKED)>[^<]*</\\1>")));
         });
     }
     rig.start(false);

@@ -1,3 +1,4 @@
+#include "filetexts.h"
 #include "wholefile.h"
 #include "wholefilecalls.h"
 
@@ -7,18 +8,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
+#include <thread>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/acl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 
 namespace {
 
@@ -62,8 +65,9 @@ QString outcome(const QString &path, const QByteArray &bytes)
     Platform::WholeFileFailure failure;
     if (Platform::writeWholeFile(path, bytes, &failure))
         return QStringLiteral("written");
-    return QStringLiteral("failed: ") + failure.reason
-           + (failure.fileMayBeIncomplete ? QStringLiteral(", may be incomplete") : QString());
+    const bool incomplete = failure.kind == Platform::WholeFileFailure::Incomplete;
+    return QStringLiteral("failed: ") + Platform::FileTexts().reasonOf(failure)
+           + (incomplete ? QStringLiteral(", may be incomplete") : QString());
 }
 
 // A child process started by startChild: its id and the read end of what it says.
@@ -149,7 +153,8 @@ QStringList atOnce(const QVector<std::function<QString()>> &steps)
 }
 
 // The writer's system calls as a file system may answer them: the temporary file's open, the
-// rename, fchown, fchmod or the setting of an access list failing with an error; writes that take
+// rename, fchown, fchmod or the setting of an access list failing with an error; a folder that
+// takes only so many more files (made counts those the writer made); writes that take
 // writeBudget bytes and then fail with writeError, or, where writeError is 0, take no more bytes
 // (after a hundred such answers one fails with ETIME, so that a writer that would ask for ever
 // fails the test instead of hanging it); writes of at most writePiece bytes each, with a pause
@@ -161,7 +166,9 @@ struct Injection {
     static inline int renameError = 0;
     static inline int fchownError = 0;
     static inline int fchmodError = 0;
-    static inline int fsetxattrError = 0;
+    static inline int setAccessListError = 0;
+    static inline int room = -1; // new files the folder takes yet (then ENOSPC); -1: any number
+    static inline int made = 0;
     static inline qint64 writeBudget = -1;
     static inline int writeError = 0;
     static inline size_t writePiece = 0;
@@ -170,18 +177,24 @@ struct Injection {
 
     Injection()
     {
-        temporaryOpenError = renameError = fchownError = fchmodError = fsetxattrError = writeError = 0;
-        nothingWritten = 0;
+        temporaryOpenError = renameError = fchownError = fchmodError = setAccessListError = writeError = 0;
+        nothingWritten = made = 0;
+        room = -1;
         writePiece = 0;
         writeBudget = -1;
         seen.clear();
         Platform::WholeFileCalls &calls = Platform::wholeFileCalls();
         calls.open = [](const char *path, int flags, mode_t mode) {
-            if ((flags & O_EXCL) && temporaryOpenError) {
-                errno = temporaryOpenError;
+            if ((flags & O_EXCL) && (temporaryOpenError || room == 0)) {
+                errno = temporaryOpenError ? temporaryOpenError : ENOSPC;
                 return -1;
             }
-            return Platform::realWholeFileCalls().open(path, flags, mode);
+            const int fd = Platform::realWholeFileCalls().open(path, flags, mode);
+            if (fd >= 0 && (flags & O_EXCL)) {
+                ++made;
+                room -= room > 0 ? 1 : 0;
+            }
+            return fd;
         };
         calls.write = [](int fd, const void *data, size_t size) -> ssize_t {
             seen << QStringLiteral("write to ") + describe(ownerOfFd(fd));
@@ -225,12 +238,12 @@ struct Injection {
             }
             return Platform::realWholeFileCalls().rename(from, to);
         };
-        calls.fsetxattr = [](int fd, const char *name, const void *value, size_t size, int flags) {
-            if (fsetxattrError) {
-                errno = fsetxattrError;
+        calls.setAccessList = [](int fd, acl_t list) {
+            if (setAccessListError) {
+                errno = setAccessListError;
                 return -1;
             }
-            return Platform::realWholeFileCalls().fsetxattr(fd, name, value, size, flags);
+            return Platform::realWholeFileCalls().setAccessList(fd, list);
         };
     }
     ~Injection() { Platform::wholeFileCalls() = Platform::realWholeFileCalls(); }
@@ -269,75 +282,43 @@ bool setOwner(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     return ::chown(name.constData(), uid, gid) == 0 && ::chmod(name.constData(), mode) == 0;
 }
 
-// Access lists as the system stores them (a version word of 2, then entries of a tag, the rights and
-// a user or group id, little-endian), written and read in getfacl's short form, entries in the
-// order the system keeps them: "user::rw- user:daemon:r-- group::r-- mask::r-- other::---".
-const char *const accessList = "system.posix_acl_access";
-const char *const defaultList = "system.posix_acl_default";
-
-struct ListTag {
-    const char *kind;
-    bool named;
-    quint16 tag;
-};
-const ListTag listTags[] = {{"user", false, 0x01}, {"user", true, 0x02}, {"group", false, 0x04},
-                            {"group", true, 0x08}, {"mask", false, 0x10}, {"other", false, 0x20}};
-
-// A file's access list (or a folder's default list, by which), "none" where it has none.
-QString listOf(const QString &path, const char *which = accessList)
+// Makes the folder "folder" in dir, which other users may reach, with that owner, group and mode;
+// its path, empty where it could not be made so.
+QString folderIn(const QTemporaryDir &dir, uid_t uid, gid_t gid, mode_t mode)
 {
-    QByteArray list(1024, '\0');
-    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), which, list.data(), size_t(list.size()));
-    if (size < 4)
+    const QString folder = dir.filePath("folder");
+    const QFile::Permissions reachable = QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ExeGroup;
+    const bool made = QFile::setPermissions(dir.path(), reachable) && QDir(dir.path()).mkdir("folder")
+                      && setOwner(folder, uid, gid, mode);
+    return made ? folder : QString();
+}
+
+// Access lists in their short text form, entries in the order the system keeps them:
+// "user::rw- user:daemon:r-- group::r-- mask::r-- other::---".
+// A file's access list, "none" where it has none beyond the file's mode.
+QString listOf(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (acl_extended_file(name.constData()) != 1)
         return QStringLiteral("none");
-    QStringList entries;
-    for (ssize_t at = 4; at + 8 <= size; at += 8) {
-        const quint16 tag = qFromLittleEndian<quint16>(list.constData() + at);
-        const quint16 rights = qFromLittleEndian<quint16>(list.constData() + at + 2);
-        const quint32 id = qFromLittleEndian<quint32>(list.constData() + at + 4);
-        QString entry = QStringLiteral("?:");
-        for (const ListTag &known : listTags) {
-            if (known.tag != tag)
-                continue;
-            const passwd *user = tag == 0x02 ? ::getpwuid(id) : nullptr;
-            const group *grp = tag == 0x08 ? ::getgrgid(id) : nullptr;
-            entry = QString::fromLatin1(known.kind) + QLatin1Char(':')
-                    + (user ? QString::fromLocal8Bit(user->pw_name)
-                            : grp ? QString::fromLocal8Bit(grp->gr_name) : known.named ? QString::number(id) : QString());
-        }
-        entries << entry + QLatin1Char(':') + QLatin1Char(rights & 4 ? 'r' : '-') + QLatin1Char(rights & 2 ? 'w' : '-')
-                       + QLatin1Char(rights & 1 ? 'x' : '-');
-    }
-    return entries.join(QLatin1Char(' '));
+    acl_t list = acl_get_file(name.constData(), ACL_TYPE_ACCESS);
+    char *text = list ? acl_to_text(list, nullptr) : nullptr;
+    const QString entries = QString::fromLocal8Bit(text).simplified();
+    acl_free(text);
+    acl_free(list);
+    return entries;
 }
 
 // Gives a file that access list (or a folder that default list); false where the file system
 // stores none (errno tells why) or the text names an unknown user or group.
-bool setList(const QString &path, const QString &text, const char *which = accessList)
+bool setList(const QString &path, const QString &text, acl_type_t which = ACL_TYPE_ACCESS)
 {
-    QByteArray list(4, '\0');
-    qToLittleEndian<quint32>(2, list.data());
-    for (const QString &entry : text.split(QLatin1Char(' '))) {
-        const QStringList parts = entry.split(QLatin1Char(':'));
-        if (parts.size() != 3)
-            return false;
-        const QByteArray who = parts[1].toLocal8Bit();
-        const passwd *user = parts[0] == QLatin1String("user") && !who.isEmpty() ? ::getpwnam(who.constData()) : nullptr;
-        const group *grp = parts[0] == QLatin1String("group") && !who.isEmpty() ? ::getgrnam(who.constData()) : nullptr;
-        if (!who.isEmpty() && !user && !grp)
-            return false;
-        char bytes[8] = {};
-        for (const ListTag &known : listTags) {
-            if (parts[0] == QLatin1String(known.kind) && known.named == !who.isEmpty())
-                qToLittleEndian<quint16>(known.tag, bytes);
-        }
-        qToLittleEndian<quint16>(quint16((parts[2].contains('r') ? 4 : 0) | (parts[2].contains('w') ? 2 : 0)
-                                         | (parts[2].contains('x') ? 1 : 0)),
-                                 bytes + 2);
-        qToLittleEndian<quint32>(user ? user->pw_uid : grp ? grp->gr_gid : 0xFFFFFFFFu, bytes + 4);
-        list.append(bytes, 8);
-    }
-    return ::setxattr(QFile::encodeName(path).constData(), which, list.constData(), size_t(list.size()), 0) == 0;
+    acl_t list = acl_from_text(text.toLocal8Bit().constData());
+    const bool set = list && acl_set_file(QFile::encodeName(path).constData(), which, list) == 0;
+    const int error = errno;
+    acl_free(list);
+    errno = error;
+    return set;
 }
 
 }
@@ -365,6 +346,9 @@ private slots:
     void folderRefusals();
     void unprivilegedFolders_data();
     void unprivilegedFolders();
+    void modeReadUnderTheLock();
+    void ownerOutsideItsGroup_data();
+    void ownerOutsideItsGroup();
     void twoWritersAtOnce_data();
     void twoWritersAtOnce();
     void lockHeldElsewhere();
@@ -400,9 +384,7 @@ void TestWholeFile::replacesAnyLegalName()
     const QString written = dir.filePath(path.isEmpty() ? "files/" + name : path);
 
     for (const QByteArray &bytes : {QByteArray("first"), QByteArray("second")}) {
-        QString reason;
-        QVERIFY(Platform::writeWholeFile(written, bytes, &reason));
-        QCOMPARE(reason, QString());
+        QCOMPARE(outcome(written, bytes), QStringLiteral("written"));
         QCOMPARE(readFile(file), bytes);
     }
     QCOMPARE(entriesOf(dir.filePath("files")), QStringList{name});
@@ -471,38 +453,55 @@ void TestWholeFile::linksFollowedAsTheSystemWould()
 
 void TestWholeFile::keepsOwnerGroupAndMode_data()
 {
-    QTest::addColumn<bool>("asMember"); // saved by nobody, a member of the file's group; else by root
-    QTest::addColumn<QString>("owner"); // of the new file
-    QTest::newRow("as root") << false << "daemon:users 02660";
-    QTest::newRow("as a member of the group") << true << "nobody:users 02660";
+    QTest::addColumn<bool>("asNobody"); // saved by nobody, a member of users (which may write the folder); else by root
+    QTest::addColumn<QString>("group"); // the file's (the file is daemon's)
+    QTest::addColumn<int>("mode");      // of the file
+    QTest::addColumn<QString>("list");  // of the file; empty: none
+    QTest::addColumn<QString>("owner"); // of the saved file
+    QTest::addColumn<bool>("inPlace");  // the old file's inode holds the new bytes
+    const QString named = QStringLiteral("user::rw- user:nobody:rw- group::--- mask::rw- other::---");
+    QTest::newRow("as root") << false << "users" << 02660 << "" << "daemon:users 02660" << false;
+    QTest::newRow("as a member of the group") << true << "users" << 02660 << "" << "daemon:users 02660" << true;
+    // Not set-group-ID: the system takes it off a file written by a user outside its group.
+    QTest::newRow("as a user its access list names")
+        << true << "daemon" << 0660 << named << "daemon:daemon 00660" << true;
 }
 
-// A file of another owner in a shared folder (daemon:users, 02660): the saved file keeps its group
-// and mode bits, set-group-ID included, and its owner where the saver may give it (root).
+// A file of another owner in a shared folder (daemon's): the saved file keeps its owner,
+// group and mode bits, set-group-ID included, and its access list. Root, who may give the file to
+// its owner, replaces it; a saver who may not (a member of its group, a user its list names) writes
+// it in place.
 void TestWholeFile::keepsOwnerGroupAndMode()
 {
-    QFETCH(bool, asMember);
+    QFETCH(bool, asNobody);
+    QFETCH(QString, group);
+    QFETCH(int, mode);
+    QFETCH(QString, list);
     QFETCH(QString, owner);
+    QFETCH(bool, inPlace);
     if (::geteuid() != 0)
         QSKIP("needs root to give the file to another owner");
     uid_t daemonUid = 0;
-    gid_t usersGid = 0;
-    QVERIFY(userId("daemon", &daemonUid) && groupId("users", &usersGid));
+    gid_t usersGid = 0, fileGid = 0;
+    QVERIFY(userId("daemon", &daemonUid) && groupId("users", &usersGid) && groupId(qPrintable(group), &fileGid));
 
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ExeGroup));
-    const QString folder = dir.filePath("shared");
-    QVERIFY(QDir(dir.path()).mkdir("shared"));
     // Not set-group-ID: a new file in it gets the saver's group.
-    QVERIFY(setOwner(folder, 0, usersGid, 0775));
+    const QString folder = folderIn(dir, 0, usersGid, 0775);
+    QVERIFY(!folder.isEmpty());
     const QString path = folder + "/unit.bin";
     QVERIFY(writeFile(path, "old"));
-    QVERIFY(setOwner(path, daemonUid, usersGid, 02660));
+    QVERIFY(setOwner(path, daemonUid, fileGid, mode_t(mode)));
+    if (!list.isEmpty() && !setList(path, list))
+        QSKIP("the file system stores no access lists");
+    const ino_t inode = inodeOf(path);
 
     const auto save = [&path] { return outcome(path, "new"); };
-    QCOMPARE(asMember ? inChild(true, save, &usersGid) : save(), QStringLiteral("written"));
+    QCOMPARE(asNobody ? inChild(true, save, &usersGid) : save(), QStringLiteral("written"));
     QCOMPARE(readFile(path), QByteArray("new"));
     QCOMPARE(describe(ownerOf(path)), owner);
+    QCOMPARE(listOf(path), list.isEmpty() ? QStringLiteral("none") : list);
+    QCOMPARE(inodeOf(path) == inode, inPlace);
     QCOMPARE(entriesOf(folder), QStringList{"unit.bin"});
 }
 
@@ -511,30 +510,34 @@ void TestWholeFile::temporaryIsTheSaversAlone_data()
     QTest::addColumn<QString>("old");  // owner and group of the old file; empty: a new file
     QTest::addColumn<int>("oldMode");
     QTest::addColumn<int>("umask");
-    QTest::addColumn<QStringList>("seen");  // the temporary file at each write and at the mode change
+    QTest::addColumn<bool>("roomForOne");  // the folder takes one more file only
+    QTest::addColumn<QStringList>("seen"); // the temporary file at each write and at the mode change
     QTest::addColumn<QString>("result");
     QTest::newRow("over a private file of another owner")
-        << "daemon:users" << 0600 << 022
+        << "daemon:users" << 0600 << 022 << false
         << QStringList{"write to root:root 00600", "fchmod on daemon:users 00600"} << "daemon:users 00600";
-    QTest::newRow("over a shared file") << "daemon:users" << 0664 << 022
+    QTest::newRow("over a shared file") << "daemon:users" << 0664 << 022 << false
                                         << QStringList{"write to root:root 00600", "fchmod on daemon:users 00600"}
                                         << "daemon:users 00664";
-    QTest::newRow("new file") << "" << 0 << 022
-                              << QStringList{"write to root:root 00600", "fchmod on root:root 00600"}
+    QTest::newRow("new file") << "" << 0 << 022 << false << QStringList{"write to root:root 00644"}
                               << "root:root 00644";
-    QTest::newRow("new file, umask 027") << "" << 0 << 027
-                                         << QStringList{"write to root:root 00600", "fchmod on root:root 00600"}
+    QTest::newRow("new file, umask 027") << "" << 0 << 027 << false << QStringList{"write to root:root 00640"}
                                          << "root:root 00640";
+    QTest::newRow("new file, room for one more file only")
+        << "" << 0 << 022 << true << QStringList{"write to root:root 00644"} << "root:root 00644";
 }
 
 // Nobody but the saver may read the new bytes before the file has the old one's owner and group:
-// the temporary file is the saver's alone while it is written (a save killed then leaves it so), and
-// takes the old file's mode, or the mode a new file gets there, only once it has them.
+// over an old file the temporary file is the saver's alone while it is written (a save killed then
+// leaves it so), and takes the old file's mode only once it has them. A new file's temporary is
+// made as any new file there (the umask here), so that it needs no mode changed, and the
+// temporary is the one file a save makes: a folder with room for one more file takes it.
 void TestWholeFile::temporaryIsTheSaversAlone()
 {
     QFETCH(QString, old);
     QFETCH(int, oldMode);
     QFETCH(int, umask);
+    QFETCH(bool, roomForOne);
     QFETCH(QStringList, seen);
     QFETCH(QString, result);
     if (::geteuid() != 0 || ::getegid() != 0)
@@ -543,6 +546,11 @@ void TestWholeFile::temporaryIsTheSaversAlone()
     gid_t usersGid = 0;
     QVERIFY(userId("daemon", &daemonUid) && groupId("users", &usersGid));
     QTemporaryDir dir;
+    // A file system with room for one more file: a small one of its own where the test may mount
+    // one (the root folder takes one of its two files), else a folder that refuses a second file.
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    const bool mounted =
+        roomForOne && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "nr_inodes=2,mode=0700") == 0;
     const QString path = dir.filePath("unit.bin");
     if (!old.isEmpty()) {
         QVERIFY(writeFile(path, "old"));
@@ -552,14 +560,20 @@ void TestWholeFile::temporaryIsTheSaversAlone()
     QString written;
     {
         Injection injection;
+        Injection::room = roomForOne && !mounted ? 1 : -1;
         written = outcome(path, QByteArray(8192, 'n'));
     }
     ::umask(savedMask);
+    const QString owner = describe(ownerOf(path));
+    const QStringList entries = entriesOf(dir.path());
+    if (mounted)
+        QCOMPARE(::umount(mountPoint.constData()), 0);
 
     QCOMPARE(written, QStringLiteral("written"));
+    QCOMPARE(Injection::made, 1);
     QCOMPARE(Injection::seen, seen);
-    QCOMPARE(describe(ownerOf(path)), result);
-    QCOMPARE(entriesOf(dir.path()), QStringList{"unit.bin"});
+    QCOMPARE(owner, result);
+    QCOMPARE(entries, QStringList{"unit.bin"});
 }
 
 void TestWholeFile::attributesAsFarAsAllowed_data()
@@ -609,7 +623,7 @@ void TestWholeFile::accessLists_data()
     QTest::addColumn<QString>("folderList"); // the folder's default access list; empty: none
     QTest::addColumn<QString>("oldList");    // the old file's list; empty: no old file
     QTest::addColumn<int>("oldMode");        // the old file's mode where it has no list
-    QTest::addColumn<QString>("refused");    // the call that fails: "fchown", "fsetxattr"
+    QTest::addColumn<QString>("refused");    // the call that fails: "fchown", "setAccessList"
     QTest::addColumn<QString>("list");       // the new file's
     QTest::addColumn<QString>("result");
     const QString named = QStringLiteral("user::rw- user:daemon:rw- group::--- mask::rw- other::---");
@@ -627,7 +641,7 @@ void TestWholeFile::accessLists_data()
         << "" << "user::rw- user:daemon:r-- group::rw- mask::rw- other::r--" << 0 << "fchown"
         << "user::rw- user:daemon:r-- group::r-- mask::rw- other::r--" << "root:root 00664";
     // The owning group gets the rights of its own entry, not those of the mask.
-    QTest::newRow("the old file's list cannot be set") << "" << named << 0 << "fsetxattr" << "none"
+    QTest::newRow("the old file's list cannot be set") << "" << named << 0 << "setAccessList" << "none"
                                                          << "root:users 00600";
 }
 
@@ -662,13 +676,13 @@ void TestWholeFile::accessLists()
             QVERIFY(setList(path, oldList));
     }
     if (!folderList.isEmpty())
-        QVERIFY(setList(folder, folderList, defaultList));
+        QVERIFY(setList(folder, folderList, ACL_TYPE_DEFAULT));
     const mode_t savedMask = ::umask(022);
     QString written;
     {
         Injection injection;
         Injection::fchownError = refused == QLatin1String("fchown") ? EPERM : 0;
-        Injection::fsetxattrError = refused == QLatin1String("fsetxattr") ? EOPNOTSUPP : 0;
+        Injection::setAccessListError = refused == QLatin1String("setAccessList") ? EOPNOTSUPP : 0;
         written = outcome(path, "new");
     }
     ::umask(savedMask);
@@ -786,10 +800,8 @@ void TestWholeFile::unprivilegedFolders()
     gid_t gid = 0;
     QVERIFY(userId(qPrintable(owner), &uid, &gid));
     QTemporaryDir dir;
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ExeGroup));
-    const QString folder = dir.filePath("folder");
-    QVERIFY(QDir(dir.path()).mkdir("folder"));
-    QVERIFY(setOwner(folder, 0, 0, sticky ? 01777 : 0755));
+    const QString folder = folderIn(dir, 0, 0, sticky ? 01777 : 0755);
+    QVERIFY(!folder.isEmpty());
     const QString path = folder + "/unit.bin";
     QVERIFY(writeFile(path, QByteArray(100, 'o')));
     QVERIFY(setOwner(path, uid, gid, mode_t(mode)));
@@ -808,6 +820,97 @@ void TestWholeFile::unprivilegedFolders()
     QCOMPARE(readFile(path), kept < 0 ? bytes : bytes.left(kept));
     QCOMPARE(inodeOf(path), inode);
     QCOMPARE(describe(ownerOf(path)), before);
+    QCOMPARE(entriesOf(folder), QStringList{"unit.bin"});
+}
+
+// Another program writes the set-user-ID file in place as the save begins: the system has taken
+// set-user-ID off for its write when the save opens the file, and it sets it again before it lets
+// go of its lock. The save, in place as nobody, the file's owner, waits for the lock and keeps the
+// mode the file has then, set-user-ID included.
+void TestWholeFile::modeReadUnderTheLock()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to save as another user");
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QVERIFY(userId("nobody", &uid, &gid));
+    QTemporaryDir dir;
+    const QString folder = folderIn(dir, 0, 0, 0755);
+    QVERIFY(!folder.isEmpty());
+    const QString path = folder + "/unit.bin";
+    QVERIFY(writeFile(path, "old"));
+    QVERIFY(setOwner(path, uid, gid, 04755));
+    const QString before = describe(ownerOf(path));
+
+    static QByteArray s_path;
+    static std::thread s_otherWriter;
+    s_path = QFile::encodeName(path);
+    const QString written = inChild(true, [] {
+        ::alarm(10);
+        Platform::wholeFileCalls().open = [](const char *name, int flags, mode_t mode) {
+            if (s_path == name && !(flags & O_CREAT) && !s_otherWriter.joinable()) {
+                const int other = ::open(name, O_WRONLY | O_CLOEXEC);
+                if (other >= 0 && ::flock(other, LOCK_EX) == 0 && ::fchmod(other, 0755) == 0) {
+                    s_otherWriter = std::thread([other] {
+                        ::usleep(300000);
+                        ::fchmod(other, 04755);
+                        ::close(other);
+                    });
+                }
+            }
+            return Platform::realWholeFileCalls().open(name, flags, mode);
+        };
+        const QString result = outcome(QFile::decodeName(s_path), "new");
+        if (s_otherWriter.joinable())
+            s_otherWriter.join();
+        Platform::wholeFileCalls() = Platform::realWholeFileCalls();
+        return result;
+    });
+
+    QCOMPARE(written, QStringLiteral("written"));
+    QCOMPARE(readFile(path), QByteArray("new"));
+    QCOMPARE(describe(ownerOf(path)), before);
+}
+
+void TestWholeFile::ownerOutsideItsGroup_data()
+{
+    QTest::addColumn<QString>("list"); // of the file; empty: none
+    QTest::addColumn<QString>("kept"); // the saved file's list
+    QTest::addColumn<QString>("result");
+    QTest::newRow("no access list") << "" << "none" << "nobody:nogroup 00644";
+    QTest::newRow("an access list") << "user::rw- user:daemon:r-- group::rw- mask::rw- other::r--"
+                                    << "user::rw- user:daemon:r-- group::r-- mask::rw- other::r--"
+                                    << "nobody:nogroup 00664";
+}
+
+// Saved by its owner, nobody, who is not in its group (daemon's): the file is replaced and gets the
+// owner's group, which gets no more than anyone has, and no set-group-ID, with an access list or
+// without one.
+void TestWholeFile::ownerOutsideItsGroup()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, kept);
+    QFETCH(QString, result);
+    if (::geteuid() != 0)
+        QSKIP("needs root to save as another user");
+    uid_t uid = 0;
+    gid_t gid = 0, daemonGid = 0;
+    QVERIFY(userId("nobody", &uid, &gid) && groupId("daemon", &daemonGid));
+    QTemporaryDir dir;
+    const QString folder = folderIn(dir, uid, gid, 0755);
+    QVERIFY(!folder.isEmpty());
+    const QString path = folder + "/unit.bin";
+    QVERIFY(writeFile(path, "old"));
+    QVERIFY(setOwner(path, uid, daemonGid, 02664));
+    if (!list.isEmpty() && !setList(path, list))
+        QSKIP("the file system stores no access lists");
+    const ino_t inode = inodeOf(path);
+
+    QCOMPARE(inChild(true, [&] { return outcome(path, "new"); }), QStringLiteral("written"));
+    QCOMPARE(readFile(path), QByteArray("new"));
+    QVERIFY(inodeOf(path) != inode);
+    QCOMPARE(listOf(path), kept);
+    QCOMPARE(describe(ownerOf(path)), result);
     QCOMPARE(entriesOf(folder), QStringList{"unit.bin"});
 }
 
@@ -847,7 +950,8 @@ void TestWholeFile::twoWritersAtOnce()
 }
 
 // Another program that holds a lock on the file and keeps it: a write in place waits a while, then
-// fails with its reason and leaves the file as it was; it never waits for ever.
+// fails with its reason and leaves the file as it was; it never waits for ever (a save that waited
+// longer than a few seconds more is ended, and the test fails instead of hanging).
 void TestWholeFile::lockHeldElsewhere()
 {
     QTemporaryDir dir;
@@ -856,12 +960,12 @@ void TestWholeFile::lockHeldElsewhere()
     const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(holder >= 0);
     QCOMPARE(::flock(holder, LOCK_EX), 0);
-    QString written;
-    {
+    const QString written = inChild(false, [&] {
+        ::alarm(10);
         Injection injection;
         Injection::temporaryOpenError = EACCES;
-        written = outcome(path, "new");
-    }
+        return outcome(path, "new");
+    });
     ::close(holder);
 
     QCOMPARE(written, QStringLiteral("failed: the file is locked by another program"));
