@@ -224,6 +224,11 @@ void Page::loadDataFromFile()
 
 bool Page::importFile(const RWTable &file, const TableSelection &selection)
 {
+    if (file.readStatus() != Platform::WholeFileRead::Ok) {
+        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n')
+                                         + m_fileTexts.reasonOf(file.readStatus(), file.readReason(), TableTextFile::MaxFileSize));
+        return false;
+    }
     const TableTextFile::ReadResult &read = file.result();
     if (read.status != TableTextFile::ReadResult::Ok) {
         showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + whyFileIsRefused(read));
@@ -259,17 +264,7 @@ bool Page::importFile(const RWTable &file, const TableSelection &selection)
 QString Page::whyFileIsRefused(const TableTextFile::ReadResult &read) const
 {
     using Status = TableTextFile::ReadResult::Status;
-    switch (read.status) {
-    case Status::NotRegularFile:
-        return m_fileTexts.notRegularFileShown();
-    case Status::Empty:
-        return m_fileTexts.emptyFileShown();
-    case Status::TooLarge:
-        return m_fileTexts.tooLargeShown(TableTextFile::MaxFileSize);
-    default:
-        break;
-    }
-    // Refusals of a line: why, then the line.
+    // Why, then the line.
     const struct {
         Status status;
         QString ImportNothingTexts::*why;
@@ -279,7 +274,7 @@ QString Page::whyFileIsRefused(const TableTextFile::ReadResult &read) const
         {Status::NoEndLine, &ImportNothingTexts::noEndLine},
         {Status::NotUtf8, &ImportNothingTexts::notUtf8},
     };
-    const QString line = read.badLine > 0 ? TableTextFile::describeLine(read.badLine, read.badLineText) : read.reason;
+    const QString line = TableTextFile::describeLine(read.badLine, read.badLineText);
     for (const auto &refusal : lineRefusals) {
         if (read.status == refusal.status)
             return m_importNothingTexts.shown(refusal.why) + QLatin1Char('\n') + line;

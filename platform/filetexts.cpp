@@ -66,4 +66,18 @@ QString FileTexts::reasonOf(const WholeFileFailure &failure) const
     return failure.locked ? lockedShown() : failure.reason;
 }
 
+QString FileTexts::reasonOf(WholeFileRead::Status status, const QString &reason, qint64 limit) const
+{
+    switch (status) {
+    case WholeFileRead::NotRegularFile:
+        return notRegularFileShown();
+    case WholeFileRead::Empty:
+        return emptyFileShown();
+    case WholeFileRead::TooLarge:
+        return tooLargeShown(limit);
+    default:
+        return reason;
+    }
+}
+
 }
