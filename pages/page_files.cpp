@@ -225,8 +225,8 @@ void Page::loadDataFromFile()
 bool Page::importFile(const RWTable &file, const TableSelection &selection)
 {
     if (file.readStatus() != Platform::WholeFileRead::Ok) {
-        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n')
-                                         + m_fileTexts.reasonOf(file.readStatus(), file.readReason(), TableTextFile::MaxFileSize));
+        const QString why = m_fileTexts.reasonOf(file.readStatus(), file.readReason(), TableTextFile::MaxFileSize);
+        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + why);
         return false;
     }
     const TableTextFile::ReadResult &read = file.result();

@@ -71,5 +71,6 @@ void RWTable::parse()
     const Platform::WholeFileRead file = Platform::readWholeFile(m_filePath, TableTextFile::MaxFileSize);
     m_readStatus = file.status;
     m_readReason = file.reason;
-    m_result = file.status == Platform::WholeFileRead::Ok ? TableTextFile::parse(file.bytes) : TableTextFile::ReadResult();
+    m_result = file.status == Platform::WholeFileRead::Ok ? TableTextFile::parse(file.bytes)
+                                                          : TableTextFile::ReadResult();
 }
