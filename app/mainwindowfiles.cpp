@@ -126,19 +126,7 @@ Platform::FileTexts MainWindow::fileTexts() const
 // Why a Load read nothing: the program's own refusals in the language's words, else the system's.
 QString MainWindow::loadFailureText(const OperationBin &image) const
 {
-    const Platform::FileTexts texts = fileTexts();
-    switch (image.loadStatus()) {
-    case Platform::WholeFileRead::NotRegularFile:
-        return texts.notRegularFileShown();
-    case Platform::WholeFileRead::Empty:
-        return texts.emptyFileShown();
-    case Platform::WholeFileRead::TooLarge:
-        return texts.tooLargeShown(OperationBin::MaxImageSize);
-    case Platform::WholeFileRead::Locked:
-        return texts.lockedShown();
-    default:
-        return image.loadFailureReason();
-    }
+    return fileTexts().reasonOf(image.loadStatus(), image.loadFailureReason(), OperationBin::MaxImageSize);
 }
 
 bool MainWindow::mayReplaceFile(const QString &path)

@@ -50,7 +50,7 @@ QString outputFileName(const QString &imagePath)
     return imagePath + QStringLiteral(".id");
 }
 
-ReadResult readImage(const QString &path, QByteArray *image)
+ReadResult readImage(const QString &path, QByteArray *image, QString *reason)
 {
     // One byte more than an image is read, so that a larger file shows as one.
     const Platform::WholeFileRead read = Platform::readWholeFile(path, imageSize + 1);
@@ -60,12 +60,14 @@ ReadResult readImage(const QString &path, QByteArray *image)
             return ReadResult::WrongSize;
         *image = read.bytes;
         return ReadResult::Ok;
-    case Platform::WholeFileRead::Unreadable:
-    case Platform::WholeFileRead::Locked:
-        return ReadResult::Unreadable;
-    default:
-        // No file of 8192 bytes: empty, larger, or a folder, a pipe or a device.
+    case Platform::WholeFileRead::Empty:
+    case Platform::WholeFileRead::TooLarge:
         return ReadResult::WrongSize;
+    default:
+        // A folder, a pipe or a device, or a file that could not be read.
+        if (reason)
+            *reason = read.reason;
+        return ReadResult::Unreadable;
     }
 }
 

@@ -35,9 +35,10 @@ QString outputFileName(const QString &imagePath);
 enum class ReadResult { Ok, WrongSize, Unreadable };
 
 // Reads an image file of exactly imageSize bytes into *image, never waiting for it (see
-// Platform::readWholeFile: a folder, a pipe or a device is no image file, WrongSize); on any other
-// result *image is untouched.
-ReadResult readImage(const QString &path, QByteArray *image);
+// Platform::readWholeFile); on any other result *image is untouched. A regular file of another size,
+// empty included, is WrongSize; a folder, a pipe or a device, and a file that cannot be read, are
+// Unreadable, and *reason (where given) tells why.
+ReadResult readImage(const QString &path, QByteArray *image, QString *reason = nullptr);
 
 // Writes the key-table text: "*****" title "*****" (control characters of the title as spaces),
 // one "position TAB hash TAB flat" line per row,

@@ -69,12 +69,13 @@ void MainWindow::readBinFile()
     // A file that is not a whole image changes nothing, so title, output name and list keep
     // belonging to the same image.
     QByteArray loaded;
-    switch (KeyTable::readImage(path, &loaded)) {
+    QString reason;
+    switch (KeyTable::readImage(path, &loaded, &reason)) {
     case KeyTable::ReadResult::WrongSize:
         tell(QMessageBox::NoIcon, QStringLiteral(" File size mismatch! <> 8192B "));
         return;
     case KeyTable::ReadResult::Unreadable:
-        tell(QMessageBox::Critical, QStringLiteral(" File read error! ") + path);
+        tell(QMessageBox::Critical, QStringLiteral(" File read error! ") + path + QLatin1Char('\n') + reason);
         return;
     case KeyTable::ReadResult::Ok:
         break;

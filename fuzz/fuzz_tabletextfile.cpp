@@ -1,5 +1,5 @@
 // The table text reader on any bytes: what it accepts comes back the same after writing it again,
-// and a refused file hands out no rows.
+// and a refused text hands out no rows.
 
 #include "tabletextfile.h"
 
@@ -11,14 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
-    QBuffer in(&bytes);
-    in.open(QIODevice::ReadOnly);
-    const TableTextFile::ReadResult read = TableTextFile::read(in);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    const TableTextFile::ReadResult read = TableTextFile::parse(bytes);
     TableTextFile::describeLine(read.badLine, read.badLineText);
     if (read.status != TableTextFile::ReadResult::Ok) {
         if (!read.rows.isEmpty())
-            abort(); // a refused file hands out no rows
+            abort(); // a refused text hands out no rows
         return 0;
     }
     QByteArray written;
@@ -26,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     out.open(QIODevice::WriteOnly);
     if (!TableTextFile::write(out, QStringLiteral("t"), read.rows, 2))
         abort();
-    out.close();
-    out.open(QIODevice::ReadOnly);
-    const TableTextFile::ReadResult again = TableTextFile::read(out);
+    const TableTextFile::ReadResult again = TableTextFile::parse(written);
     if (again.status != TableTextFile::ReadResult::Ok || again.rows != read.rows)
         abort();
     return 0;

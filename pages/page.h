@@ -523,7 +523,7 @@ private:
     // nothing to replace.
     bool mayReplaceFile(const QString &path);
     void applyImport(const QVector<QStringList> &rows, int top, int rowCount, int fieldCount);
-    // Why a file was refused as it was read (ReadResult not Ok): the reason, with the bad line.
+    // Why the text of a file that was read is refused (ReadResult not Ok): the reason, then the bad line.
     QString whyFileIsRefused(const TableTextFile::ReadResult &read) const;
     // Why a file read whole gives no field to the table at row top; none when it gives one.
     std::optional<QString> whyImportTakesNothing(const TableTextFile::ReadResult &read, int top, int fieldCount) const;

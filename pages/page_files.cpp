@@ -225,6 +225,11 @@ void Page::loadDataFromFile()
 
 bool Page::importFile(const RWTable &file, const TableSelection &selection)
 {
+    if (file.readStatus() != Platform::WholeFileRead::Ok) {
+        const QString why = m_fileTexts.reasonOf(file.readStatus(), file.readReason(), TableTextFile::MaxFileSize);
+        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + why);
+        return false;
+    }
     const TableTextFile::ReadResult &read = file.result();
     if (read.status != TableTextFile::ReadResult::Ok) {
         showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + whyFileIsRefused(read));
@@ -260,19 +265,7 @@ bool Page::importFile(const RWTable &file, const TableSelection &selection)
 QString Page::whyFileIsRefused(const TableTextFile::ReadResult &read) const
 {
     using Status = TableTextFile::ReadResult::Status;
-    switch (read.status) {
-    case Status::NotRegularFile:
-        return m_fileTexts.notRegularFileShown();
-    case Status::Empty:
-        return m_fileTexts.emptyFileShown();
-    case Status::TooLarge:
-        return m_fileTexts.tooLargeShown(TableTextFile::MaxFileSize);
-    case Status::Locked:
-        return m_fileTexts.lockedShown();
-    default:
-        break;
-    }
-    // Refusals of a line: why, then the line.
+    // Why, then the line.
     const struct {
         Status status;
         QString ImportNothingTexts::*why;
@@ -282,7 +275,7 @@ QString Page::whyFileIsRefused(const TableTextFile::ReadResult &read) const
         {Status::NoEndLine, &ImportNothingTexts::noEndLine},
         {Status::NotUtf8, &ImportNothingTexts::notUtf8},
     };
-    const QString line = read.badLine > 0 ? TableTextFile::describeLine(read.badLine, read.badLineText) : read.reason;
+    const QString line = TableTextFile::describeLine(read.badLine, read.badLineText);
     for (const auto &refusal : lineRefusals) {
         if (read.status == refusal.status)
             return m_importNothingTexts.shown(refusal.why) + QLatin1Char('\n') + line;

@@ -1,7 +1,5 @@
 #include "rwtable.h"
 
-#include "wholefileread.h"
-
 #include <QBuffer>
 #include <QFileDialog>
 
@@ -71,27 +69,8 @@ bool RWTable::openForReading()
 void RWTable::parse()
 {
     const Platform::WholeFileRead file = Platform::readWholeFile(m_filePath, TableTextFile::MaxFileSize);
-    if (file.status == Platform::WholeFileRead::Ok) {
-        m_result = TableTextFile::parse(file.bytes);
-        return;
-    }
-    m_result = TableTextFile::ReadResult();
-    m_result.reason = file.reason;
-    switch (file.status) {
-    case Platform::WholeFileRead::NotRegularFile:
-        m_result.status = TableTextFile::ReadResult::NotRegularFile;
-        break;
-    case Platform::WholeFileRead::TooLarge:
-        m_result.status = TableTextFile::ReadResult::TooLarge;
-        break;
-    case Platform::WholeFileRead::Empty:
-        m_result.status = TableTextFile::ReadResult::Empty;
-        break;
-    case Platform::WholeFileRead::Locked:
-        m_result.status = TableTextFile::ReadResult::Locked;
-        break;
-    default:
-        m_result.status = TableTextFile::ReadResult::Unreadable;
-        break;
-    }
+    m_readStatus = file.status;
+    m_readReason = file.reason;
+    m_result = file.status == Platform::WholeFileRead::Ok ? TableTextFile::parse(file.bytes)
+                                                          : TableTextFile::ReadResult();
 }

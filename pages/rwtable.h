@@ -2,6 +2,7 @@
 
 #include "tabletextfile.h"
 #include "wholefile.h"
+#include "wholefileread.h"
 
 #include <QObject>
 #include <QString>
@@ -49,8 +50,12 @@ public:
     bool openForReading();
     // Reads filePath() whole (Platform::readWholeFile): never writes it, never waits for it. A
     // folder, pipe or device is not read (NotRegularFile), nor a file of more than
-    // TableTextFile::MaxFileSize bytes (TooLarge).
+    // TableTextFile::MaxFileSize bytes (TooLarge). The text of a file that was read is parsed.
     void parse();
+    // How the read went (Ok: result() tells what the text holds), with the read's reason where the
+    // file gave no text; result() then holds no rows.
+    Platform::WholeFileRead::Status readStatus() const { return m_readStatus; }
+    QString readReason() const { return m_readReason; }
     const TableTextFile::ReadResult &result() const { return m_result; }
     QVector<QStringList> rows() const { return m_result.rows; }
 
@@ -71,5 +76,7 @@ private:
     QString m_defaultName;
     QString m_filePath;
     Platform::WholeFileFailure m_writeFailure;
+    Platform::WholeFileRead::Status m_readStatus = Platform::WholeFileRead::Unreadable;
+    QString m_readReason;
     TableTextFile::ReadResult m_result;
 };

@@ -1,6 +1,5 @@
 #include "tabletextfile.h"
 
-#include "filetexts.h"
 #include "linetext.h"
 
 #include <QByteArray>
@@ -98,11 +97,6 @@ QStringList splitFields(const QString &line)
 ReadResult parse(const QByteArray &bytes)
 {
     ReadResult result;
-    if (bytes.isEmpty()) {
-        result.status = ReadResult::Empty;
-        result.reason = Platform::emptyFileText();
-        return result;
-    }
     int start = 0;
     int lineNumber = 0;
     QString lastLine;

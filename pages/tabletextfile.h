@@ -42,25 +42,21 @@ bool write(QIODevice &device, const QString &title, const QVector<QStringList> &
 // The fields of one line (without its line end).
 QStringList splitFields(const QString &line);
 
+// What the text of a table text file holds: its rows, or why it holds none. Why a file gave no
+// text at all is its reader's (Platform::WholeFileRead).
 struct ReadResult {
     enum Status {
         Ok,
-        Unreadable,     // the file could not be read: reason
-        TooLarge,       // more than MaxFileSize bytes, not read: reason
         NotUtf8,        // badLine holds bytes that are not UTF-8
-        NoEndLine,      // the text ends without its end line: badLine is its last line
+        NoEndLine,      // the text ends without its end line: badLine is its last line (1 for no byte)
         LoneCr,         // the end line stands behind line ends of CR alone, in badLine
-        BrokenTitle,    // the title line (badLine 1) lacks its closing "*****": a line break cut it
-        Empty,          // not a byte: reason
-        NotRegularFile, // a folder, a pipe or a device, not read: reason
-        Locked          // another program kept its lock on the file, not read: reason
+        BrokenTitle     // the title line (badLine 1) lacks its closing "*****": a line break cut it
     };
-    Status status = Unreadable;
+    Status status = NoEndLine; // no text read holds no end line
     QVector<QStringList> rows;
     // The first bad line, 1-based (the title is line 1), and its text; 0 when there is none.
     int badLine = 0;
     QString badLineText;
-    QString reason;
     // The first data row's line as it stands in the file (its text after the last TAB included).
     QString firstRowText;
 };

@@ -84,4 +84,20 @@ QString FileTexts::reasonOf(const WholeFileFailure &failure) const
     }
 }
 
+QString FileTexts::reasonOf(WholeFileRead::Status status, const QString &reason, qint64 limit) const
+{
+    switch (status) {
+    case WholeFileRead::NotRegularFile:
+        return notRegularFileShown();
+    case WholeFileRead::Empty:
+        return emptyFileShown();
+    case WholeFileRead::TooLarge:
+        return tooLargeShown(limit);
+    case WholeFileRead::Locked:
+        return lockedShown();
+    default:
+        return reason;
+    }
+}
+
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wholefileread.h"
+
 #include <QString>
 
 namespace Platform {
@@ -25,6 +27,9 @@ struct FileTexts {
     // Why a write failed as a box tells it: the program's own refusal in these texts, else the
     // system's reason.
     QString reasonOf(const WholeFileFailure &failure) const;
+    // Why a whole-file read gave no bytes as a box tells it: the program's own refusals in these
+    // texts (limit: the most bytes the reader took), else the reason the read gave.
+    QString reasonOf(WholeFileRead::Status status, const QString &reason, qint64 limit) const;
 };
 
 // The built-in English texts.

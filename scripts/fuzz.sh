@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (libFuzzer with clang 14, AddressSanitizer and UndefinedBehaviorSanitizer)
-# in build-fuzz/ and runs every one of them for a time, a few at once. Not part of the tests.
+# in build-fuzz/ and runs every one of them for a time, a few at once. The fuzzing is not part of the
+# tests; they run each target once over its seeds (see fuzz/CMakeLists.txt).
 #   scripts/fuzz.sh [seconds per target, default 60] [targets at once, default 3]
 # Every executable fuzz_* of build-fuzz/fuzz/ is a target. Each keeps its corpus between runs in
 # build-fuzz/fuzz-corpus/<target>/ (started from its seeds, build-fuzz/fuzz/seeds/<target>/),

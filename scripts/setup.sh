@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever of the project's Debian packages is missing, then configures and builds.
 #   scripts/setup.sh [build-dir] [extra cmake args...]
-# TKV_EXTRA_PACKAGES names further packages a caller needs (scripts/fuzz.sh: the clang tool chain).
+# TKV_EXTRA_PACKAGES names further packages a caller needs (scripts/fuzz.sh: the clang tool chain);
+# TKV_BUILD_TARGETS the targets to build (scripts/run.sh: the programs), every target when unset.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
@@ -22,4 +23,8 @@ fi
 build=${1:-"$here/build"}
 shift || true
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" -j"$(nproc)"
+targets=()
+for t in ${TKV_BUILD_TARGETS:-}; do
+  targets+=(--target "$t")
+done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

@@ -1,4 +1,5 @@
 #include "../inplacewrite.h"
+#include "../readfaults.h"
 #include "../testfiles.h"
 #include "imagefixture.h"
 #include "mainwindow.h"
@@ -45,8 +46,8 @@ private slots:
     void init();
     void cleanup();
     void loadListsSlotsAndWritesFile();
-    void wrongSizeLeavesWindowAsItWas_data();
-    void wrongSizeLeavesWindowAsItWas();
+    void refusedFileLeavesWindowAsItWas_data();
+    void refusedFileLeavesWindowAsItWas();
     void cancelChangesNothing();
     void writeBeforeLoadTellsTheUser();
     void failedWrites_data();
@@ -166,24 +167,41 @@ void TestExtractorWindow::loadListsSlotsAndWritesFile()
     QVERIFY(QFile::exists(imagePath));
 }
 
-void TestExtractorWindow::wrongSizeLeavesWindowAsItWas_data()
+void TestExtractorWindow::refusedFileLeavesWindowAsItWas_data()
 {
-    QTest::addColumn<int>("size");
-    QTest::newRow("8191 bytes") << 8191;
-    QTest::newRow("8193 bytes") << 8193;
-    QTest::newRow("empty") << 0;
+    QTest::addColumn<QString>("source"); // a makeSource kind
+    QTest::addColumn<QString>("fault");  // "pipe at open", "read waits" or none
+    QTest::addColumn<QString>("shown");  // "<path>" stands for the file's path
+
+    const QString mismatch(" File size mismatch! <> 8192B ");
+    const QString readError(" File read error! <path>\n");
+    QTest::newRow("8191 bytes") << "8191" << "" << mismatch;
+    QTest::newRow("8193 bytes") << "8193" << "" << mismatch;
+    QTest::newRow("empty") << "0" << "" << mismatch;
+    // The dialog offers regular files only; a pipe can still take the file's place once it was chosen.
+    QTest::newRow("pipe put in the file's place at the open") << "8192" << "pipe at open"
+                                                              << readError + "not a regular file";
+    QTest::newRow("read that would wait") << "8192" << "read waits" << readError + systemReason(EAGAIN);
 }
 
-void TestExtractorWindow::wrongSizeLeavesWindowAsItWas()
+// A regular file of another size gets the size box; what is no regular file or cannot be read gets
+// its path and why. Either way the window keeps the listed image.
+void TestExtractorWindow::refusedFileLeavesWindowAsItWas()
 {
-    QFETCH(int, size);
+    QFETCH(QString, source);
+    QFETCH(QString, fault);
+    QFETCH(QString, shown);
     QCOMPARE(load(imagePath), QString());
     const QString title = window->windowTitle();
     const QString box = textBox();
 
     const QString otherPath = dir->filePath("other.bin");
-    QVERIFY(writeFile(otherPath, QByteArray(size, '\0')));
-    QCOMPARE(load(otherPath), QString(" File size mismatch! <> 8192B "));
+    QVERIFY(makeSource(otherPath, source));
+    {
+        const ReadFault met(otherPath, fault);
+        QCOMPARE(load(otherPath), QString(shown).replace("<path>", otherPath));
+        QVERIFY2(!met.waited(), "the load waited for the file");
+    }
 
     QCOMPARE(window->windowTitle(), title);
     QCOMPARE(textBox(), box);

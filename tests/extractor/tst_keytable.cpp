@@ -96,39 +96,48 @@ static QVector<KeyTable::SlotRow> rowsOf(const QByteArray &image, const QVector<
 void TestKeyTable::readImage_data()
 {
     QTest::addColumn<QString>("source"); // a makeSource kind
-    QTest::addColumn<bool>("pipeAtOpen"); // a pipe takes the file's place as it is opened
+    QTest::addColumn<QString>("fault");  // "pipe at open", "read waits" or none
     QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("reason");
 
     using R = KeyTable::ReadResult;
-    QTest::newRow("8192 bytes") << "8192" << false << int(R::Ok);
-    QTest::newRow("8191 bytes") << "8191" << false << int(R::WrongSize);
-    QTest::newRow("8193 bytes") << "8193" << false << int(R::WrongSize);
-    QTest::newRow("empty") << "0" << false << int(R::WrongSize);
-    QTest::newRow("folder") << "folder" << false << int(R::WrongSize);
-    QTest::newRow("named pipe") << "fifo" << false << int(R::WrongSize);
-    QTest::newRow("pipe put in the file's place at the open") << "8192" << true << int(R::WrongSize);
-    QTest::newRow("missing") << "missing" << false << int(R::Unreadable);
+    QTest::newRow("8192 bytes") << "8192" << "" << int(R::Ok) << "";
+    QTest::newRow("8191 bytes") << "8191" << "" << int(R::WrongSize) << "";
+    QTest::newRow("8193 bytes") << "8193" << "" << int(R::WrongSize) << "";
+    QTest::newRow("65536 bytes") << "65536" << "" << int(R::WrongSize) << "";
+    QTest::newRow("empty") << "0" << "" << int(R::WrongSize) << "";
+    QTest::newRow("folder") << "folder" << "" << int(R::Unreadable) << "not a regular file";
+    QTest::newRow("named pipe") << "fifo" << "" << int(R::Unreadable) << "not a regular file";
+    QTest::newRow("link to /dev/zero") << "zero" << "" << int(R::Unreadable) << "not a regular file";
+    QTest::newRow("pipe put in the file's place at the open") << "8192" << "pipe at open" << int(R::Unreadable)
+                                                              << "not a regular file";
+    QTest::newRow("read that would wait") << "8192" << "read waits" << int(R::Unreadable) << systemReason(EAGAIN);
+    QTest::newRow("missing") << "missing" << "" << int(R::Unreadable) << systemReason(ENOENT);
 }
 
 // Only a regular file of 8192 bytes is an image; nothing waits for a pipe, not even one put in the
-// image's place once it was chosen. The image is untouched by a file that is none.
+// image's place once it was chosen. The image is untouched by a file that is none; what is no
+// regular file or cannot be read gets the reason.
 void TestKeyTable::readImage()
 {
     QFETCH(QString, source);
-    QFETCH(bool, pipeAtOpen);
+    QFETCH(QString, fault);
     QFETCH(int, result);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath("unit.bin");
     if (source != QLatin1String("missing"))
         QVERIFY(makeSource(path, source));
     QByteArray image("before");
+    QString why;
     KeyTable::ReadResult read = KeyTable::ReadResult::Unreadable;
     {
-        const ReadFault met(path, pipeAtOpen ? QStringLiteral("pipe at open") : QString());
-        read = KeyTable::readImage(path, &image);
-        QVERIFY2(!met.waited(), "the load waited in the open of the pipe");
+        const ReadFault met(path, fault);
+        read = KeyTable::readImage(path, &image, &why);
+        QVERIFY2(!met.waited(), "the load waited for the file");
     }
     QCOMPARE(int(read), result);
+    QCOMPARE(why, reason);
     QCOMPARE(image, result == int(KeyTable::ReadResult::Ok) ? QByteArray(8192, '\0') : QByteArray("before"));
 }
 

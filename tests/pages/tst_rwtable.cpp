@@ -138,20 +138,21 @@ void TestRWTable::openDialogReads()
     answerer.files << path;
     QVERIFY(table.openForReading());
     QCOMPARE(table.filePath(), path);
+    QCOMPARE(table.readStatus(), Platform::WholeFileRead::Ok);
     QCOMPARE(table.result().status, TableTextFile::ReadResult::Ok);
     QCOMPARE(table.rows(), (QVector<QStringList>{{"0", "1A2B"}}));
     QCOMPARE(readFile(path), bytes); // reading never writes
 
     table.setFilePath(dir.filePath(QStringLiteral("gone.id")));
     table.parse();
-    QCOMPARE(table.result().status, TableTextFile::ReadResult::Unreadable);
-    QVERIFY(!table.result().reason.isEmpty());
+    QCOMPARE(table.readStatus(), Platform::WholeFileRead::Unreadable);
+    QCOMPARE(table.readReason(), systemReason(ENOENT));
     QVERIFY(table.rows().isEmpty());
 }
 
 void TestRWTable::readsRegularFilesOnly_data()
 {
-    using R = TableTextFile::ReadResult;
+    using R = Platform::WholeFileRead;
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("pipeAtOpen"); // a pipe takes the file's place as it is opened
     QTest::addColumn<int>("status");
@@ -188,8 +189,8 @@ void TestRWTable::readsRegularFilesOnly()
         table.parse();
         QVERIFY2(!met.waited(), "the import waited in the open of the pipe");
     }
-    QCOMPARE(int(table.result().status), status);
-    QCOMPARE(table.result().reason, reason);
+    QCOMPARE(int(table.readStatus()), status);
+    QCOMPARE(table.readReason(), reason);
     QVERIFY(table.rows().isEmpty());
 }
 

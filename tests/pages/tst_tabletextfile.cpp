@@ -155,7 +155,7 @@ void TestTableTextFile::read_data()
                                                << R::BrokenTitle << Rows{} << 1 << QStringLiteral("*****4820_U65_1_Block");
     QTest::newRow("title cut after its mark") << QByteArray("*****\n*****\n1\t2\t\n") + end << R::BrokenTitle << Rows{}
                                               << 1 << QStringLiteral("*****");
-    QTest::newRow("empty") << QByteArray() << R::Empty << Rows{} << 0 << QString();
+    QTest::newRow("no byte") << QByteArray() << R::NoEndLine << Rows{} << 1 << QString();
     QTest::newRow("title only") << QByteArray("*****t*****\r\n") << R::NoEndLine << Rows{} << 1
                                 << QStringLiteral("*****t*****");
     QTest::newRow("no end line") << QByteArray("t\r\n1\t2\t\r\n3\t4\t\r\n") << R::NoEndLine << Rows{} << 3
