@@ -523,8 +523,9 @@ private:
     // nothing to replace.
     bool mayReplaceFile(const QString &path);
     void applyImport(const QVector<QStringList> &rows, int top, int rowCount, int fieldCount);
-    // Why the text of a file that was read is refused (ReadResult not Ok): the reason, then the bad line.
-    QString whyFileIsRefused(const TableTextFile::ReadResult &read) const;
+    // Why a file is refused for an import: the reader's refusal, or why its text is refused (the
+    // reason, then the bad line); none when its text was read whole.
+    std::optional<QString> whyFileIsRefused(const RWTable &file) const;
     // Why a file read whole gives no field to the table at row top; none when it gives one.
     std::optional<QString> whyImportTakesNothing(const TableTextFile::ReadResult &read, int top, int fieldCount) const;
 

@@ -225,16 +225,11 @@ void Page::loadDataFromFile()
 
 bool Page::importFile(const RWTable &file, const TableSelection &selection)
 {
-    if (file.readStatus() != Platform::WholeFileRead::Ok) {
-        const QString why = m_fileTexts.reasonOf(file.readStatus(), file.readReason(), TableTextFile::MaxFileSize);
-        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + why);
+    if (const std::optional<QString> refused = whyFileIsRefused(file)) {
+        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + *refused);
         return false;
     }
     const TableTextFile::ReadResult &read = file.result();
-    if (read.status != TableTextFile::ReadResult::Ok) {
-        showFileProblem(m_errorText, file.filePath() + QLatin1Char('\n') + whyFileIsRefused(read));
-        return false;
-    }
     if (selection.rowCount() != 1 || selection.columnCount() != 1)
         return false;
 
@@ -262,10 +257,15 @@ bool Page::importFile(const RWTable &file, const TableSelection &selection)
     return true;
 }
 
-QString Page::whyFileIsRefused(const TableTextFile::ReadResult &read) const
+std::optional<QString> Page::whyFileIsRefused(const RWTable &file) const
 {
+    if (file.readStatus() != Platform::WholeFileRead::Ok)
+        return m_fileTexts.reasonOf(file.readStatus(), file.readReason(), TableTextFile::MaxFileSize);
+    const TableTextFile::ReadResult &read = file.result();
     using Status = TableTextFile::ReadResult::Status;
-    // Why, then the line.
+    if (read.status == Status::Ok)
+        return std::nullopt;
+    // Why the text is refused, then the line.
     const struct {
         Status status;
         QString ImportNothingTexts::*why;
